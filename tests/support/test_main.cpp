@@ -1,0 +1,34 @@
+// Test entry point: every test program runs with a Qt application object and
+// with its own, empty settings, data and cache folders, so that tests never see
+// the developer's defaults or each other's files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+int main(int argc, char** argv)
+{
+#ifndef TESSALY_TEST_NEEDS_DISPLAY
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    const QString root = tessaly::test::processScratchDir();
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString dir = root + "/" + QString::fromLatin1(var).toLower();
+        QDir().mkpath(dir);
+        qputenv(var, QFile::encodeName(dir));
+    }
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("tessaly-tests"));
+    QApplication::setApplicationName(QStringLiteral("tessaly-tests"));
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    tessaly::test::removeProcessScratchDir();
+    return rc;
+}
