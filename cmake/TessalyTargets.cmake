@@ -24,10 +24,22 @@ function(tessaly_glob_library name type)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# One test program per source folder under tests/, each test its own process.
+# One test program per folder under tests/ (its own files only) and one per
+# sub-folder of it (with everything below), each test its own process.
 function(tessaly_test_dir dir)
   cmake_parse_arguments(ARG "DISPLAY" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  foreach(sub IN LISTS subdirs)
+    get_filename_component(subname ${sub} NAME)
+    if(IS_DIRECTORY ${sub} AND NOT subname STREQUAL "data")
+      set(pass_display)
+      if(ARG_DISPLAY)
+        set(pass_display DISPLAY)
+      endif()
+      tessaly_test_dir(${dir}/${subname} ${pass_display} LIBS ${ARG_LIBS})
+    endif()
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc)
   if(NOT sources)
