@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include "platform/image/ImageWriter.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace tessaly::test;
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// Left half fully transparent, right half opaque red.
+QImage halfTransparentRed()
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = kWidth / 2; x < kWidth; ++x)
+            image.setPixel(x, y, qRgba(255, 0, 0, 255));
+    }
+    return image;
+}
+
+// The file's size as ImageMagick sees it.
+QString identifySize(const QString& path)
+{
+    QByteArray out;
+    if (runProgram("identify", {"-format", "%w %h", path}, &out) != 0)
+        return "identify failed";
+    return QString::fromLatin1(out).trimmed();
+}
+
+// The file decoded by ImageMagick into 8-bit RGBA rows.
+QByteArray decodeRgba(const QString& path)
+{
+    QByteArray out;
+    if (runProgram("convert", {path, "-depth", "8", "rgba:-"}, &out) != 0)
+        return {};
+    return out;
+}
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+Pixel pixelAt(const QByteArray& rgba, int x, int y)
+{
+    const auto* p = reinterpret_cast<const uchar*>(rgba.constData()) + (y * kWidth + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+struct EncoderCase {
+    int fileType;
+    const char* ext;
+    bool keepsAlpha;
+    int redTolerance;
+};
+
+class EncoderRoundTrip : public ::testing::TestWithParam<EncoderCase> {};
+
+TEST_P(EncoderRoundTrip, IndependentDecoderSeesSizeAlphaAndRed)
+{
+    const EncoderCase c = GetParam();
+    const QString dir = freshDir(QStringLiteral("roundtrip-%1").arg(c.ext));
+    QString path = dir + "/out." + c.ext;
+    QString error;
+    ASSERT_TRUE(platform::writeImage(halfTransparentRed(), path, c.fileType, {}, &error))
+        << error.toStdString();
+
+    if (c.fileType == platform::ImageFileTypeJPEG2000) {
+        // Decoded by OpenJPEG's own tool, then read through ImageMagick.
+        const QString png = dir + "/decoded.png";
+        ASSERT_EQ(runProgram("opj_decompress", {"-i", path, "-o", png}), 0);
+        path = png;
+    }
+    EXPECT_EQ(identifySize(path), QStringLiteral("%1 %2").arg(kWidth).arg(kHeight));
+
+    const QByteArray rgba = decodeRgba(path);
+    ASSERT_EQ(rgba.size(), kWidth * kHeight * 4);
+    // Away from the edge, where JPEG's chroma subsampling blends the halves.
+    for (const auto& [x, y] : {std::pair{kWidth / 2 + 8, 0}, {kWidth - 1, kHeight - 1}, {44, 20}}) {
+        const Pixel p = pixelAt(rgba, x, y);
+        EXPECT_GE(p.r, 255 - c.redTolerance) << x << "," << y;
+        EXPECT_LE(p.g, c.redTolerance) << x << "," << y;
+        EXPECT_LE(p.b, c.redTolerance) << x << "," << y;
+        EXPECT_EQ(p.a, 255) << x << "," << y;
+    }
+    if (c.keepsAlpha) {
+        for (const auto& [x, y] : {std::pair{0, 0}, {kWidth / 2 - 1, kHeight - 1}, {10, 30}})
+            EXPECT_EQ(pixelAt(rgba, x, y).a, 0) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, EncoderRoundTrip,
+                         ::testing::Values(EncoderCase{platform::ImageFileTypeTIFF, "tiff", true, 0},
+                                           EncoderCase{platform::ImageFileTypeBMP, "bmp", false, 0},
+                                           EncoderCase{platform::ImageFileTypeGIF, "gif", true, 0},
+                                           EncoderCase{platform::ImageFileTypeJPEG, "jpeg", false, 16},
+                                           EncoderCase{platform::ImageFileTypePNG, "png", true, 0},
+                                           EncoderCase{platform::ImageFileTypeJPEG2000, "jp2", true, 0}),
+                         [](const auto& info) { return std::string(info.param.ext); });
+
+TEST(ImageWriterTiff, KeepsAnExtraAlphaSample)
+{
+    const QString path = freshDir("tiffinfo") + "/out.tiff";
+    ASSERT_TRUE(platform::writeImage(halfTransparentRed(), path, platform::ImageFileTypeTIFF));
+    QByteArray out;
+    ASSERT_EQ(runProgram("tiffinfo", {path}, &out), 0);
+    EXPECT_TRUE(out.contains("Image Width: 64 Image Length: 48")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Extra Samples: 1")) << out.toStdString();
+}
+
+// The cdef box is what tells a JP2 reader that the fourth component is opacity
+// rather than a fourth colour channel.
+TEST(ImageWriterJpeg2000, MarksTheFourthComponentAsOpacity)
+{
+    QByteArray bytes;
+    ASSERT_TRUE(platform::encodeImage(halfTransparentRed(), platform::ImageFileTypeJPEG2000, {}, &bytes));
+    ASSERT_TRUE(bytes.startsWith(QByteArray::fromHex("0000000c6a5020200d0a870a"))); // JP2 signature box
+    const qsizetype at = bytes.indexOf("cdef");
+    ASSERT_GT(at, 0);
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at + 4;
+    const int entries = qFromBigEndian<quint16>(p);
+    ASSERT_EQ(entries, 4);
+    bool opacityOnComponent3 = false;
+    for (int i = 0; i < entries; ++i) {
+        const int channel = qFromBigEndian<quint16>(p + 2 + i * 6);
+        const int type = qFromBigEndian<quint16>(p + 4 + i * 6);
+        if (channel == 3)
+            opacityOnComponent3 = type == 1;
+    }
+    EXPECT_TRUE(opacityOnComponent3);
+}
+
+TEST(ImageWriterJpeg2000, LosslessByDefaultAndSmallerWithACompressionFactor)
+{
+    QImage image(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (255 - x * 2) % 256));
+    }
+    const QString dir = freshDir("jp2-lossless");
+    ASSERT_TRUE(platform::writeImage(image, dir + "/a.jp2", platform::ImageFileTypeJPEG2000));
+    ASSERT_EQ(runProgram("opj_decompress", {"-i", dir + "/a.jp2", "-o", dir + "/a.png"}), 0);
+    const QImage decoded = QImage(dir + "/a.png").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(decoded, image);
+
+    QByteArray lossy;
+    ASSERT_TRUE(platform::encodeImage(image, platform::ImageFileTypeJPEG2000,
+                                      {{platform::kImageCompressionFactor, 0.2}}, &lossy));
+    EXPECT_LT(lossy.size(), QFileInfo(dir + "/a.jp2").size());
+}
+
+TEST(ImageWriterJpeg2000, EncodesTinyImages)
+{
+    for (const QSize size : {QSize(1, 1), QSize(1, 40), QSize(3, 2)}) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(qRgba(0, 0, 255, 255));
+        const QString path = freshDir("jp2-tiny") + "/t.jp2";
+        ASSERT_TRUE(platform::writeImage(image, path, platform::ImageFileTypeJPEG2000))
+            << size.width() << "x" << size.height();
+        EXPECT_EQ(runProgram("opj_decompress", {"-i", path, "-o", path + ".png"}), 0);
+    }
+}
+
+TEST(ImageWriterJpeg, CompressionFactorIsTheQuality)
+{
+    QImage image(128, 128, QImage::Format_RGB32);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x)
+            image.setPixel(x, y, qRgb((x * 13) % 256, (y * 29) % 256, ((x ^ y) * 5) % 256));
+    }
+    QByteArray low, high;
+    ASSERT_TRUE(platform::encodeImage(image, platform::ImageFileTypeJPEG,
+                                      {{platform::kImageCompressionFactor, 0.1}}, &low));
+    ASSERT_TRUE(platform::encodeImage(image, platform::ImageFileTypeJPEG,
+                                      {{platform::kImageCompressionFactor, 0.95}}, &high));
+    EXPECT_LT(low.size(), high.size());
+}
+
+// More colours than a GIF palette holds: the palette is reduced, and every
+// pixel stays near its original colour.
+TEST(ImageWriterGif, QuantisesAGradientToOnePaletteCloseToTheOriginal)
+{
+    QImage image(256, 64, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, QColor::fromHsv((x * 359) / 255, 255, 128 + y * 2).rgb());
+    }
+    const QString path = freshDir("gif-gradient") + "/g.gif";
+    ASSERT_TRUE(platform::writeImage(image, path, platform::ImageFileTypeGIF));
+
+    QByteArray text;
+    ASSERT_EQ(runProgram("giftext", {path}, &text), 0);
+    EXPECT_TRUE(text.contains("Width = 256, Height = 64")) << text.toStdString();
+    EXPECT_TRUE(text.contains("BitsPerPixel = 8")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Transparency")) << "no transparent pixels, no transparent index";
+
+    QByteArray out;
+    ASSERT_EQ(runProgram("convert", {path, "-depth", "8", "rgb:-"}, &out), 0);
+    ASSERT_EQ(out.size(), 256 * 64 * 3);
+    double totalError = 0;
+    int worst = 0;
+    const auto* p = reinterpret_cast<const uchar*>(out.constData());
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 256; ++x, p += 3) {
+            const QRgb o = image.pixel(x, y);
+            const int e = std::abs(p[0] - qRed(o)) + std::abs(p[1] - qGreen(o)) + std::abs(p[2] - qBlue(o));
+            totalError += e;
+            worst = std::max(worst, e);
+        }
+    }
+    EXPECT_LT(totalError / (256 * 64), 15.0);
+    EXPECT_LT(worst, 90);
+}
+
+TEST(ImageWriterGif, TransparentIndexIsRecordedForHalfAlphaPixels)
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(0, 255, 0, 127)); // below the threshold: transparent
+    image.setPixel(1, 0, qRgba(0, 255, 0, 128)); // at it: opaque green
+    image.setPixel(2, 0, qRgba(0, 0, 0, 0));
+    image.setPixel(3, 0, qRgba(0, 0, 255, 255));
+    const QString path = freshDir("gif-alpha") + "/a.gif";
+    ASSERT_TRUE(platform::writeImage(image, path, platform::ImageFileTypeGIF));
+    QByteArray text;
+    ASSERT_EQ(runProgram("giftext", {path}, &text), 0);
+    EXPECT_TRUE(text.contains("Transparency on")) << text.toStdString();
+
+    QByteArray out;
+    ASSERT_EQ(runProgram("convert", {path, "-depth", "8", "rgba:-"}, &out), 0);
+    ASSERT_EQ(out.size(), 16);
+    const auto* p = reinterpret_cast<const uchar*>(out.constData());
+    EXPECT_EQ(p[3], 0);
+    EXPECT_EQ(p[4 + 1], 255);
+    EXPECT_EQ(p[4 + 3], 255);
+    EXPECT_EQ(p[8 + 3], 0);
+    EXPECT_EQ(p[12 + 2], 255);
+}
+
+// ------------------------------------------------------------ failures
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(ImageWriterFailure, FailedEncodeKeepsTheExistingFileAndLeavesNothingBehind)
+{
+    const QString dir = freshDir("fail-keep");
+    const QString path = dir + "/picture.png";
+    ASSERT_TRUE(writeFile(path, "old contents"));
+
+    QString error;
+    EXPECT_FALSE(platform::writeImage(QImage(), path, platform::ImageFileTypePNG, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(platform::writeImage(halfTransparentRed(), path, 6));
+    EXPECT_FALSE(platform::writeImage(halfTransparentRed(), path, -1));
+
+    EXPECT_EQ(readFile(path), QByteArray("old contents"));
+    EXPECT_EQ(entries(dir), QStringList{"picture.png"});
+}
+
+TEST(ImageWriterFailure, UnwritableTargetsFailCleanly)
+{
+    const QString dir = freshDir("fail-target");
+    QDir(dir).mkdir("taken");
+    ASSERT_TRUE(writeFile(dir + "/taken/inside", "x"));
+
+    EXPECT_FALSE(platform::writeImage(halfTransparentRed(), dir + "/missing/out.png",
+                                      platform::ImageFileTypePNG));
+    EXPECT_FALSE(platform::writeImage(halfTransparentRed(), dir + "/taken", platform::ImageFileTypePNG));
+
+    EXPECT_EQ(entries(dir), QStringList{"taken"});
+    EXPECT_EQ(readFile(dir + "/taken/inside"), QByteArray("x"));
+}
+
+TEST(ImageWriter, ReplacesAnExistingFileWhole)
+{
+    const QString dir = freshDir("replace");
+    const QString path = dir + "/picture.bmp";
+    ASSERT_TRUE(writeFile(path, QByteArray(100000, 'z')));
+    ASSERT_TRUE(platform::writeImage(halfTransparentRed(), path, platform::ImageFileTypeBMP));
+    EXPECT_EQ(QImage(path).size(), QSize(kWidth, kHeight));
+    EXPECT_EQ(entries(dir), QStringList{"picture.bmp"});
+}
+
+} // namespace
