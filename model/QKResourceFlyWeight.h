@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <optional>
+
+#include "model/StoreIndex.h"
+
+// The image store of the library items. Shipped images live in one ".tsy"
+// store file per resource type among the application resources; images the
+// user adds are copied into one folder per type under Application Support.
+// An item's identify names its image: the file name of the user copy, or the
+// record name in the store.
+//
+// A string result that isNull() is absent; an empty one is the empty string.
+// Main thread only.
+class QKResourceFlyWeight {
+public:
+    static QKResourceFlyWeight* resourceFlyWeight();
+
+    QKResourceFlyWeight();
+
+    // Prefix of the identifies of a type; empty for templates and theme
+    // categories, absent for every other code without a store.
+    QString getResourcePrefix(std::int32_t type) const;
+    // Store file name of a type ("frame.tsy"); empty for 9 and 10, absent otherwise.
+    QString getSystemResourcePathFilename(std::int32_t type) const;
+    // The store file among the application resources when it exists.
+    QString getSystemResourcePathFileInBundle(std::int32_t type) const;
+    QString getSystemResourcePathFile(std::int32_t type) const;
+    // Folder of the user's copies of a type (not created here); absent for
+    // the types that have no store.
+    QString getUserResourcePath(std::int32_t type) const;
+
+    // Appends the file's bytes to the type's store and answers the entry's
+    // identify; absent when the file cannot be read or the store cannot be
+    // written (the store is then unchanged).
+    QString addFlyWeightToSystem_resourceType(const QString& path, std::int32_t type);
+    // The bytes from the end-table offset to the end of the store file.
+    QByteArray getEndTabData(std::int32_t type);
+    // `candidate` made unique among the store's record names and cut to the
+    // 63 bytes a record name holds.
+    QString getFinalResourceID_withOriginID(std::int32_t type, const QString& candidate);
+    // Copies the file into the type's user folder and answers the copy's name;
+    // absent when the folder cannot be made or the copy fails.
+    QString addFlyWeightToUser_resourceType(const QString& path, std::int32_t type);
+    QString addFlyWeight_resourceType_useDefined(const QString& path, std::int32_t type, bool user);
+
+    // The first image of the file, as stored (no orientation applied); null
+    // when the file is not a readable image.
+    static QImage CGImageCreateWithPath(const QString& path);
+    // The image of an identify: the user copy, else the store entry, else
+    // (template thumbnails only) the built-in default preview image.
+    QImage getFlyWeight_resourceType(const QString& identify, std::int32_t type);
+    // Deletes the user copy and the store entry of an identify.
+    void removeFlyWeight_resourceType(const QString& identify, std::int32_t type);
+
+    // The header of a new, empty store.
+    static QByteArray defaultFileHead();
+    // {"imageLocation", "imageSize"} of the identify's sound record, or empty.
+    QVariantMap imageInfoInfile_identify(std::int32_t type, const QString& identify);
+
+    // The application's own "defaultPreviewImage".
+    static QImage defaultPreviewImage();
+
+private:
+    // The store file a shipped addition goes to: the resource when it
+    // exists, else where it would be created.
+    QString storeWritePath(std::int32_t type) const;
+    std::optional<StoreIndex::Record> findRecord(std::int32_t type, const QString& identify);
+    // The user copy of an identify, when the identify is a plain file name
+    // and the copy exists.
+    QString userFilePath(std::int32_t type, const QString& identify) const;
+
+    StoreIndex m_index;
+};
