@@ -129,6 +129,8 @@ std::shared_ptr<StoreIndex::Table> StoreIndex::readTable(const QString& path)
         const QString& name = table->records.back().name;
         if (!table->firstByName.contains(name))
             table->firstByName.insert(name, static_cast<int>(i));
+        if (!recordIsSound(table->records.back(), offset))
+            table->wellFormed = false;
     }
     return table;
 }
