@@ -1,0 +1,247 @@
+#include "platform/net/HttpFetcher.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// One manager per thread, made on first use: a manager and its replies belong
+// to the thread that made them, and a completion must run on that thread.
+struct ThreadManager {
+    QPointer<QNetworkAccessManager> manager;
+    ~ThreadManager() { delete manager.data(); }
+};
+
+QNetworkAccessManager* threadManager()
+{
+    thread_local ThreadManager holder;
+    if (!holder.manager) {
+        auto* manager = new QNetworkAccessManager;
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        // The main thread's manager must go before the application object;
+        // the thread-local holder would only run after it.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread())
+            manager->setParent(app);
+        holder.manager = manager;
+    }
+    return holder.manager.data();
+}
+
+std::mutex g_caMutex;
+QList<QSslCertificate> g_extraCaCertificates;
+
+QSslConfiguration sslConfiguration()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    std::lock_guard lock(g_caMutex);
+    if (!g_extraCaCertificates.isEmpty())
+        configuration.addCaCertificates(g_extraCaCertificates);
+    return configuration;
+}
+
+int transportCode(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+        return NetworkError::CannotConnectToHost;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+        return NetworkError::NetworkConnectionLost;
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyNotFoundError:
+        return NetworkError::CannotFindHost;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return NetworkError::TimedOut;
+    case QNetworkReply::OperationCanceledError:
+        return NetworkError::Cancelled;
+    case QNetworkReply::SslHandshakeFailedError:
+        return NetworkError::SecureConnectionFailed;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return NetworkError::NotConnectedToInternet;
+    case QNetworkReply::ProtocolUnknownError:
+        return NetworkError::UnsupportedURL;
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return NetworkError::BadServerResponse;
+    default:
+        return NetworkError::Unknown;
+    }
+}
+
+// Errors of these groups happen below HTTP: no status decides them.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int value = static_cast<int>(error);
+    return (value >= 1 && value < 200) || (value >= 300 && value < 400);
+}
+
+} // namespace
+
+HttpFetcher::HttpFetcher(const HttpRequest& request) : m_request(request) {}
+
+HttpFetcher::~HttpFetcher() = default;
+
+std::shared_ptr<HttpFetcher> HttpFetcher::fetcherWithRequest(const HttpRequest& request)
+{
+    return std::shared_ptr<HttpFetcher>(new HttpFetcher(request));
+}
+
+std::shared_ptr<HttpFetcher> HttpFetcher::fetcherWithURL(const QUrl& url)
+{
+    return fetcherWithRequest(HttpRequest(url));
+}
+
+std::shared_ptr<HttpFetcher> HttpFetcher::fetcherWithURLString(const QString& urlString)
+{
+    return fetcherWithURL(QUrl(urlString, QUrl::StrictMode));
+}
+
+void HttpFetcher::setExtraCaCertificates(const QList<QSslCertificate>& certificates)
+{
+    std::lock_guard lock(g_caMutex);
+    g_extraCaCertificates = certificates;
+}
+
+bool HttpFetcher::beginFetchWithCompletionHandler(Completion completion)
+{
+    if (m_begun)
+        return false;
+    m_begun = true;
+    // The capture keeps the fetcher alive until its completion has run.
+    start([self = shared_from_this(), completion = std::move(completion)](
+              const QByteArray& data, const std::optional<NetworkError>& error) {
+        if (completion)
+            completion(data, error);
+    });
+    return true;
+}
+
+QByteArray HttpFetcher::executableFetchWithError(std::optional<NetworkError>* error)
+{
+    bool finished = false;
+    QByteArray body;
+    std::optional<NetworkError> failure;
+    QEventLoop loop;
+    start([&](const QByteArray& data, const std::optional<NetworkError>& err) {
+        finished = true;
+        body = data;
+        failure = err;
+        loop.quit();
+    });
+    if (!finished)
+        loop.exec();
+    if (error)
+        *error = failure;
+    return failure ? QByteArray() : body;
+}
+
+void HttpFetcher::start(Completion onDone)
+{
+    QNetworkAccessManager* manager = threadManager();
+    const QUrl& url = m_request.url();
+    std::optional<NetworkError> refusal;
+    if (!url.isValid())
+        refusal = NetworkError::transport(NetworkError::BadURL, QStringLiteral("Bad address."));
+    else if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        refusal = NetworkError::transport(NetworkError::UnsupportedURL,
+                                          QStringLiteral("Unsupported address scheme."));
+    else if (url.host().isEmpty())
+        refusal = NetworkError::transport(NetworkError::BadURL, QStringLiteral("Bad address."));
+    if (refusal) {
+        // Completions never run inside the call that began the fetch.
+        QMetaObject::invokeMethod(
+            manager, [onDone = std::move(onDone), refusal] { onDone({}, refusal); },
+            Qt::QueuedConnection);
+        return;
+    }
+
+    QNetworkRequest request(url);
+    for (const auto& header : m_request.allHTTPHeaderFields())
+        request.setRawHeader(header.first, header.second);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(0);
+    if (url.scheme() == QLatin1String("https"))
+        request.setSslConfiguration(sslConfiguration());
+
+    QNetworkReply* reply =
+        manager->sendCustomRequest(request, m_request.HTTPMethod(), m_request.HTTPBody());
+
+    // Our own time-out counts time without traffic, as the original loading
+    // system's does, so that a slow but moving upload is not cut off.
+    auto* idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    idle->setInterval(std::max(1, static_cast<int>(m_request.timeoutInterval() * 1000.0)));
+    auto timedOut = std::make_shared<bool>(false);
+    QObject::connect(idle, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    auto restart = [idle] { idle->start(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, idle, restart);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, idle, restart);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, idle, restart);
+    idle->start();
+
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, timedOut, done, onDone = std::move(onDone)] {
+                         if (*done)
+                             return;
+                         *done = true;
+                         const std::optional<NetworkError> error = outcomeOf(reply, *timedOut);
+                         const QByteArray data = error ? QByteArray() : reply->readAll();
+                         reply->deleteLater();
+                         // Requests are few and each stands alone; a kept-alive
+                         // TLS connection would only be torn down at exit,
+                         // after the TLS backend is gone.
+                         if (QNetworkAccessManager* manager = reply->manager())
+                             manager->clearConnectionCache();
+                         onDone(data, error);
+                     });
+}
+
+std::optional<NetworkError> HttpFetcher::outcomeOf(QNetworkReply* reply, bool timedOut)
+{
+    if (timedOut)
+        return NetworkError::transport(NetworkError::TimedOut,
+                                       QStringLiteral("The request timed out."));
+    const QNetworkReply::NetworkError error = reply->error();
+    if (isTransportError(error))
+        return NetworkError::transport(transportCode(error), reply->errorString());
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        const int code = status.toInt();
+        if (code >= 200 && code <= 299)
+            return std::nullopt;
+        if (code >= 300)
+            return NetworkError::httpStatus(code);
+        return NetworkError::transport(NetworkError::BadServerResponse,
+                                       QStringLiteral("Unexpected HTTP status."));
+    }
+    if (error != QNetworkReply::NoError)
+        return NetworkError::transport(transportCode(error), reply->errorString());
+    return NetworkError::transport(NetworkError::BadServerResponse,
+                                   QStringLiteral("No HTTP answer."));
+}
+
+} // namespace platform

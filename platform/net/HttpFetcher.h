@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/net/HttpRequest.h"
+#include "platform/net/NetworkError.h"
+
+class QNetworkReply;
+
+namespace platform {
+
+// Sends one prepared request over the calling thread's network access manager.
+//
+// Outcome, for both the asynchronous and the synchronous form: an HTTP status
+// from 200 to 299 is success whatever the body; a status of 300 or more is an
+// error whose code is the status; a transport failure is an error with the
+// URL-loading system's code (NetworkError::Code). Redirects are never followed
+// (a signed request must not be replayed to another address), only http and
+// https addresses are fetched, TLS errors are never ignored, nothing is retried
+// by the fetcher itself, and nothing is logged (addresses may be signed).
+class HttpFetcher : public std::enable_shared_from_this<HttpFetcher> {
+public:
+    using Completion =
+        std::function<void(const QByteArray& data, const std::optional<NetworkError>& error)>;
+
+    static std::shared_ptr<HttpFetcher> fetcherWithRequest(const HttpRequest& request);
+    static std::shared_ptr<HttpFetcher> fetcherWithURL(const QUrl& url);
+    static std::shared_ptr<HttpFetcher> fetcherWithURLString(const QString& urlString);
+
+    ~HttpFetcher();
+    HttpFetcher(const HttpFetcher&) = delete;
+    HttpFetcher& operator=(const HttpFetcher&) = delete;
+
+    // The fetcher's own copy of the request: callers set method, headers and
+    // body on it, and the signer signs it, before the fetch begins.
+    HttpRequest& mutableRequest() { return m_request; }
+    const HttpRequest& request() const { return m_request; }
+
+    // Begins the fetch; the completion runs exactly once, later, on the event
+    // loop of this thread. The fetcher keeps itself alive until then. Answers
+    // false (and does nothing) when a fetch was already begun.
+    bool beginFetchWithCompletionHandler(Completion completion);
+
+    // Sends the request and waits for its end on a local event loop of the
+    // calling thread. Answers the body, or a null array with *error set.
+    QByteArray executableFetchWithError(std::optional<NetworkError>* error);
+
+    // Trusts these certificate authorities in addition to the system's, for
+    // every fetcher of the process. Only test programs call this, to reach a
+    // loopback peer with a certificate of their own; an empty list restores
+    // the system's store alone.
+    static void setExtraCaCertificates(const QList<QSslCertificate>& certificates);
+
+private:
+    explicit HttpFetcher(const HttpRequest& request);
+
+    void start(Completion onDone);
+    static std::optional<NetworkError> outcomeOf(QNetworkReply* reply, bool timedOut);
+
+    HttpRequest m_request;
+    bool m_begun = false;
+};
+
+} // namespace platform

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <optional>
+
+#include "platform/net/HttpFetcher.h"
+#include "tests/platform/net/LoopbackHttpsServer.h"
+
+using platform::HttpFetcher;
+using platform::HttpRequest;
+using platform::NetworkError;
+using namespace tessaly::test;
+
+namespace {
+
+struct FetchResult {
+    bool done = false;
+    int calls = 0;
+    QByteArray data;
+    std::optional<NetworkError> error;
+};
+
+FetchResult fetch(const HttpRequest& request)
+{
+    FetchResult result;
+    auto fetcher = HttpFetcher::fetcherWithRequest(request);
+    fetcher->beginFetchWithCompletionHandler(
+        [&result](const QByteArray& data, const std::optional<NetworkError>& error) {
+            ++result.calls;
+            result.done = true;
+            result.data = data;
+            result.error = error;
+        });
+    fetcher.reset(); // the fetch keeps its fetcher alive by itself
+    spinUntil([&] { return result.done; });
+    return result;
+}
+
+CannedAnswer answerFor(const RecordedRequest& request)
+{
+    const QByteArray path = request.target;
+    if (path == "/ok")
+        return CannedAnswer::json("{\"fine\":true}");
+    if (path == "/no-content")
+        return CannedAnswer::json({}, 204);
+    if (path == "/moved") {
+        CannedAnswer a;
+        a.status = 302;
+        a.headers = {{"Location", "/ok"}};
+        return a;
+    }
+    if (path == "/forbidden")
+        return CannedAnswer::json("{\"error\":\"no\"}", 403);
+    if (path == "/hang-up") {
+        CannedAnswer a;
+        a.kind = CannedAnswer::CloseWithoutAnswer;
+        return a;
+    }
+    if (path == "/stall") {
+        CannedAnswer a;
+        a.kind = CannedAnswer::Stall;
+        return a;
+    }
+    if (path == "/echo") {
+        CannedAnswer a;
+        a.body = request.method + " " + request.header("X-Probe") + " " + request.body;
+        return a;
+    }
+    return CannedAnswer::json({}, 404);
+}
+
+class HttpFetcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testCertificates().ok) << "openssl could not make the test certificates";
+        HttpFetcher::setExtraCaCertificates({testCertificates().ca});
+        server = std::make_unique<LoopbackHttpsServer>(answerFor);
+        ASSERT_TRUE(server->isListening());
+    }
+    void TearDown() override { HttpFetcher::setExtraCaCertificates({}); }
+
+    HttpRequest request(const QString& path) const { return HttpRequest(QUrl(server->url(path))); }
+
+    std::unique_ptr<LoopbackHttpsServer> server;
+};
+
+} // namespace
+
+TEST_F(HttpFetcherTest, OutcomeFollowsStatusAndTransportTable)
+{
+    struct Case {
+        QString path;
+        std::optional<int> code; // nothing: success
+    };
+    const Case cases[] = {
+        {"/ok", std::nullopt},
+        {"/no-content", std::nullopt},
+        {"/moved", 302},
+        {"/forbidden", 403},
+        {"/hang-up", NetworkError::NetworkConnectionLost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const FetchResult result = fetch(request(c.path));
+        ASSERT_TRUE(result.done);
+        EXPECT_EQ(result.calls, 1);
+        ASSERT_EQ(result.error.has_value(), c.code.has_value());
+        if (c.code) {
+            EXPECT_EQ(result.error->code(), *c.code);
+            EXPECT_TRUE(result.data.isNull());
+        }
+    }
+    EXPECT_EQ(fetch(request("/ok")).data, "{\"fine\":true}");
+}
+
+TEST_F(HttpFetcherTest, RedirectIsNotFollowed)
+{
+    fetch(request("/moved"));
+    const auto seen = server->requests();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].target, "/moved");
+}
+
+TEST_F(HttpFetcherTest, ClosedPortCannotConnect)
+{
+    const FetchResult result =
+        fetch(HttpRequest(QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(closedPort()))));
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code(), NetworkError::CannotConnectToHost);
+    EXPECT_EQ(result.error->domain(), NetworkError::kURLErrorDomain);
+}
+
+TEST_F(HttpFetcherTest, StalledAnswerTimesOut)
+{
+    HttpRequest stalled = request("/stall");
+    stalled.setTimeoutInterval(0.3);
+    const FetchResult result = fetch(stalled);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code(), NetworkError::TimedOut);
+}
+
+TEST_F(HttpFetcherTest, OnlyWebAddressesAreFetched)
+{
+    for (const char* address : {"file:///etc/passwd", "ftp://127.0.0.1/x"}) {
+        SCOPED_TRACE(address);
+        const FetchResult result = fetch(HttpRequest(QUrl(QString::fromLatin1(address))));
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->code(), NetworkError::UnsupportedURL);
+    }
+}
+
+TEST_F(HttpFetcherTest, UntrustedCertificateIsRefused)
+{
+    HttpFetcher::setExtraCaCertificates({});
+    const FetchResult result = fetch(request("/ok"));
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code(), NetworkError::SecureConnectionFailed);
+    EXPECT_TRUE(server->requests().isEmpty());
+}
+
+TEST_F(HttpFetcherTest, SendsMethodHeadersAndBodyAsSet)
+{
+    HttpRequest post = request("/echo");
+    post.setHTTPMethod("POST");
+    post.setValue_forHTTPHeaderField("first", "X-Probe");
+    post.setValue_forHTTPHeaderField("second", "x-probe");
+    post.setHTTPBody("a=1&b=2");
+    EXPECT_EQ(fetch(post).data, "POST second a=1&b=2");
+}
+
+TEST_F(HttpFetcherTest, CompletionRunsLaterOnTheBeginningThread)
+{
+    bool inside = true;
+    bool ranInside = false;
+    QThread* ranOn = nullptr;
+    bool done = false;
+    auto fetcher = HttpFetcher::fetcherWithRequest(request("/ok"));
+    fetcher->beginFetchWithCompletionHandler([&](const QByteArray&, const std::optional<NetworkError>&) {
+        ranInside = inside;
+        ranOn = QThread::currentThread();
+        done = true;
+    });
+    inside = false;
+    EXPECT_FALSE(fetcher->beginFetchWithCompletionHandler({})) << "a fetcher fetches once";
+    ASSERT_TRUE(spinUntil([&] { return done; }));
+    EXPECT_FALSE(ranInside);
+    EXPECT_EQ(ranOn, QThread::currentThread());
+}
+
+TEST_F(HttpFetcherTest, SynchronousSendOnAWorkerThread)
+{
+    QByteArray body;
+    std::optional<NetworkError> okError;
+    std::optional<NetworkError> refusedError;
+    QByteArray refusedBody = "untouched";
+    QThread* worker = QThread::create([&] {
+        body = HttpFetcher::fetcherWithRequest(request("/ok"))->executableFetchWithError(&okError);
+        refusedBody =
+            HttpFetcher::fetcherWithRequest(request("/forbidden"))->executableFetchWithError(&refusedError);
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(20000));
+    delete worker;
+    EXPECT_FALSE(okError);
+    EXPECT_EQ(body, "{\"fine\":true}");
+    ASSERT_TRUE(refusedError);
+    EXPECT_EQ(refusedError->code(), 403);
+    EXPECT_TRUE(refusedBody.isNull());
+}
