@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <vector>
+
+namespace platform {
+
+// Finds eyes in a photo. The picture is stored turned as the EXIF orientation
+// code says; boxes come back in the stored picture's pixels, row 0 at the top.
+class EyeDetector {
+public:
+    virtual ~EyeDetector() = default;
+    virtual std::vector<QRect> findEyes(const QImage& picture, int orientation) = 0;
+};
+
+} // namespace platform

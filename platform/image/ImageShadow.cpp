@@ -1,0 +1,112 @@
+#include "platform/image/ImageShadow.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/image/PixelMap.h"
+#include "platform/image/SeparableBands.h"
+
+namespace platform {
+
+QImage ImageShadow::blurredAlpha(const QImage& layer, double sigma)
+{
+    if (layer.isNull())
+        return {};
+    QImage alpha = layer.convertToFormat(QImage::Format_Alpha8);
+    if (sigma < 0.25 || alpha.isNull())
+        return alpha;
+    const int w = alpha.width(), h = alpha.height();
+    const int r = std::max(1, static_cast<int>(std::ceil(3.0 * sigma)));
+    std::vector<float> weights(size_t(2 * r + 1));
+    float sum = 0.f;
+    for (int i = -r; i <= r; ++i)
+        sum += weights[size_t(i + r)] = float(std::exp(-0.5 * i * i / (sigma * sigma)));
+    for (float& v : weights)
+        v /= sum;
+
+    QImage out(w, h, QImage::Format_Alpha8);
+    if (out.isNull())
+        return {};
+    const uchar* inBits = alpha.constBits();
+    const qsizetype inStride = alpha.bytesPerLine();
+    uchar* outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    auto horizontal = [&](int yy, float* row) {
+        if (yy < 0 || yy >= h) {
+            std::fill_n(row, w, 0.f);
+            return;
+        }
+        const uchar* in = inBits + yy * inStride;
+        for (int x = 0; x < w; ++x) {
+            float s = 0.f;
+            const int k0 = std::max(-r, -x), k1 = std::min(r, w - 1 - x);
+            for (int k = k0; k <= k1; ++k)
+                s += weights[size_t(k + r)] * float(in[x + k]);
+            row[x] = s;
+        }
+    };
+    auto emitRow = [&](int y, const float* const* rows) {
+        uchar* o = outBits + y * outStride;
+        for (int x = 0; x < w; ++x) {
+            float s = 0.f;
+            for (int k = 0; k <= 2 * r; ++k)
+                s += weights[size_t(k)] * rows[k][x];
+            o[x] = static_cast<uchar>(std::clamp(s + 0.5f, 0.f, 255.f));
+        }
+    };
+    SeparableBands::run(w, h, r, 1, horizontal, emitRow);
+    return out;
+}
+
+QImage ImageShadow::shadowFor(const QImage& layer, const ShadowStyle& style)
+{
+    if (layer.isNull())
+        return {};
+    const QImage alpha = blurredAlpha(layer, style.blurRadius / 2.0);
+    QImage out(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    if (alpha.isNull() || out.isNull())
+        return {};
+    out.fill(Qt::transparent);
+    // Whole pixels: the picture is y down, the offset y up.
+    const int dx = static_cast<int>(std::lround(style.offset.x()));
+    const int dy = -static_cast<int>(std::lround(style.offset.y()));
+    const float ca = std::clamp(style.alpha, 0.f, 1.f);
+    auto channel = [ca](float c) { return std::clamp(c, 0.f, 1.f) * ca * 255.f; };
+    const float cr = channel(style.red), cg = channel(style.green), cb = channel(style.blue);
+    const float caa = ca * 255.f;
+    const int w = out.width(), h = out.height();
+    uchar* outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    const uchar* aBits = alpha.constBits();
+    const qsizetype aStride = alpha.bytesPerLine();
+    RowBands::run(h, w, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const int sy = y - dy;
+            if (sy < 0 || sy >= h)
+                continue;
+            QRgb* o = reinterpret_cast<QRgb*>(outBits + y * outStride);
+            const uchar* a = aBits + sy * aStride;
+            for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x) {
+                const float k = a[x - dx] * (1.f / 255.f);
+                o[x] = qRgba(int(cr * k + 0.5f), int(cg * k + 0.5f), int(cb * k + 0.5f), int(caa * k + 0.5f));
+            }
+        }
+    });
+    return out;
+}
+
+QImage ImageShadow::withShadow(const QImage& layer, const ShadowStyle& style)
+{
+    QImage out = shadowFor(layer, style);
+    if (out.isNull())
+        return {};
+    QPainter painter(&out);
+    painter.drawImage(0, 0, layer);
+    painter.end();
+    return out;
+}
+
+} // namespace platform
