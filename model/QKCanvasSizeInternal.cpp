@@ -1,8 +1,7 @@
 #include "model/QKCanvasSizeInternal.h"
 
 #include "platform/DisplayDensity.h"
-
-#include <QtDebug>
+#include "platform/Log.h"
 
 QKCanvasSizeInternal::QKCanvasSizeInternal(double width, double height, int32_t unitType,
                                            const QString& prefix, const QStringList& property)
@@ -77,7 +76,7 @@ QString QKCanvasSizeInternal::unitDescription(int32_t unitType)
     case UnitMM:
         return QStringLiteral("mm");
     default:
-        qWarning("Unsupport unit type.");
+        platform::logWarning(platform::lcModel(), QStringLiteral("Unsupport unit type."));
         return QStringLiteral("Unknown");
     }
 }

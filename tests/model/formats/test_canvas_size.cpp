@@ -2,6 +2,7 @@
 
 #include "model/QKCanvasSize.h"
 #include "platform/DisplayDensity.h"
+#include "platform/Log.h"
 
 #include <QGuiApplication>
 
@@ -164,7 +165,9 @@ TEST_F(CanvasSizeTest, PresetPieces)
     EXPECT_EQ(QKCanvasSizeInternal::unitDescription(0), "inch");
     EXPECT_EQ(QKCanvasSizeInternal::unitDescription(1), "pixel");
     EXPECT_EQ(QKCanvasSizeInternal::unitDescription(2), "mm");
+    platform::LogCapture log;
     EXPECT_EQ(QKCanvasSizeInternal::unitDescription(-1), "Unknown");
+    EXPECT_TRUE(log.contains("Unsupport unit type."));
 }
 
 TEST(DisplayDensity, ImplausibleScreensGiveSeventyTwoDpi)
