@@ -2,7 +2,9 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -20,7 +22,9 @@ struct NotificationCenter::Entry {
     bool declared = false;
     // Invalid for a name that carries no payload.
     QMetaType type;
-    QList<std::shared_ptr<Observer>> observers;
+    // A plain vector: a post copies it under the lock (QList's shared copy
+    // would be detached later without ordering against the poster's reads).
+    std::vector<std::shared_ptr<Observer>> observers;
 };
 
 namespace {
@@ -119,7 +123,7 @@ ObserverToken NotificationCenter::add(const QString& name, QMetaType type, bool 
     observer->id = m_nextId++;
     observer->fn = std::move(fn);
     observer->sender = sender;
-    entry->observers.append(observer);
+    entry->observers.push_back(observer);
     m_tokenNames.insert(observer->id, name);
     return ObserverToken{observer->id};
 }
@@ -137,14 +141,13 @@ void NotificationCenter::removeObserver(ObserverToken token)
     if (entryIt == m_entries.end())
         return;
     auto& observers = (*entryIt)->observers;
-    for (qsizetype i = 0; i < observers.size(); ++i) {
-        if (observers[i]->id == token.id) {
-            // A post in progress holds its own copy of the list; the flag
-            // keeps it from calling this observer from now on.
-            observers[i]->removed = true;
-            observers.removeAt(i);
-            break;
-        }
+    const auto found = std::find_if(observers.begin(), observers.end(),
+                                    [&](const auto& o) { return o->id == token.id; });
+    if (found != observers.end()) {
+        // A post in progress holds its own copy of the list; the flag keeps
+        // it from calling this observer from now on.
+        (*found)->removed = true;
+        observers.erase(found);
     }
 }
 
@@ -155,7 +158,7 @@ bool NotificationCenter::post(const QString& name, const void* sender)
 
 bool NotificationCenter::postVariant(const QString& name, const QVariant& payload, const void* sender)
 {
-    QList<std::shared_ptr<Observer>> observers;
+    std::vector<std::shared_ptr<Observer>> observers;
     {
         QMutexLocker lock(&m_mutex);
         auto it = m_entries.find(name);
