@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/net/HttpFetcher.h"
@@ -353,6 +354,9 @@ TEST_F(TweetOperationsTest, PhotoTweetArrivesByteForByte)
         EXPECT_EQ(request.target, "/1.1/statuses/update_with_media.json");
         EXPECT_EQ(request.body, expected);
         EXPECT_EQ(request.header("Content-Length"), QByteArray::number(expected.size()));
+        EXPECT_EQ(std::count_if(request.headers.begin(), request.headers.end(),
+                                [](const auto& h) { return h.first.toLower() == "content-length"; }),
+                  1);
         EXPECT_EQ(request.header("Authorization"), "OAuth test");
     }
     EXPECT_NE(boundaryOf(requests[0]), boundaryOf(requests[1]));
