@@ -280,7 +280,9 @@ bool Defaults::sync()
 {
     QMutexLocker lock(&m_mutex);
     m_settings->sync();
-    const bool ok = m_settings->status() == QSettings::NoError;
+    // The status keeps its first error; a format error comes from reading a
+    // damaged file and says nothing about this write.
+    const bool ok = m_settings->status() != QSettings::AccessError;
     if (!ok)
         logWarning(lcPlatform(), QStringLiteral("Defaults: could not write %1").arg(m_settings->fileName()));
     return ok;

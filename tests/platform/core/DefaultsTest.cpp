@@ -7,6 +7,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/Paths.h"
+#include "tests/support/TestSupport.h"
 
 using namespace platform;
 
@@ -109,7 +110,7 @@ TEST_F(DefaultsTest, BoolAndNumberReadingsOfText)
 TEST_F(DefaultsTest, KeysAreKeptVerbatim)
 {
     const QStringList keys = {"a/b", "/lead", "trail/", "a//b", "back\\slash", "50%2F", "%", "QK_User_category_key",
-                              "with space", "ünïcødé", "General"};
+                              "with space", "ünïcødé", "General", "a=b;c#d[e]", "CaseKey", "casekey"};
     for (const QString& key : keys)
         defaults->setObject_forKey("value of " + key, key);
     Defaults& d = reopen();
@@ -126,6 +127,22 @@ TEST_F(DefaultsTest, KeysAreKeptVerbatim)
     d.removeObjectForKey("a/b");
     EXPECT_TRUE(d.hasKey("a//b"));
     EXPECT_FALSE(d.hasKey("a/b"));
+}
+
+TEST_F(DefaultsTest, DamagedFileGivesDefaults)
+{
+    const QString file = defaults->fileName();
+    defaults.reset();
+    ASSERT_TRUE(tessaly::test::writeFile(
+        file, QByteArray("[General]\nflag=YES\nmap=@Variant(\0\0\0\b\xff\xff\xff)\ndata=@ByteArray(\n"
+                         "\x01\x02 not ini at all ]]]\n=\n[[\n", 80)));
+    defaults = std::make_unique<Defaults>(identifier);
+    EXPECT_TRUE(defaults->boolForKey("flag"));
+    EXPECT_TRUE(defaults->dictionaryForKey("map").isEmpty());
+    EXPECT_EQ(defaults->integerForKey("missing", 7), 7);
+    // Still writable: the next sync writes a sound file.
+    defaults->setInteger_forKey(3, "n");
+    EXPECT_EQ(reopen().integerForKey("n"), 3);
 }
 
 TEST(StandardUserDefaults, LivesInAFileNamedAfterTheBundleIdentifier)
