@@ -14,6 +14,8 @@ double LinearLight::linearToSrgbExact(double v)
     return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
 }
 
+const LinearLight::Tables LinearLight::s_tables;
+
 LinearLight::Tables::Tables()
 {
     for (int i = 0; i < 256; ++i)

@@ -22,19 +22,19 @@ class LinearLight {
 public:
     static constexpr int kEncodeSteps = 4096;
 
-    static float toLinear(std::uint8_t v) { return tables().toLinear[v]; }
+    static float toLinear(std::uint8_t v) { return s_tables.toLinear[v]; }
 
-    static std::uint8_t toSrgb(float v)
+    [[gnu::always_inline]] static std::uint8_t toSrgb(float v)
     {
         // Written so that NaN lands on 0.
         const float c = v > 0.f ? (v < 1.f ? v : 1.f) : 0.f;
-        return tables().toSrgb[static_cast<int>(c * (kEncodeSteps - 1) + 0.5f)];
+        return s_tables.toSrgb[static_cast<int>(c * (kEncodeSteps - 1) + 0.5f)];
     }
 
-    static LinearPixel decode(QRgb premultiplied)
+    [[gnu::always_inline]] static LinearPixel decode(QRgb premultiplied)
     {
         const unsigned a = qAlpha(premultiplied);
-        const Tables& t = tables();
+        const Tables& t = s_tables;
         if (a == 255)
             return {t.toLinear[qRed(premultiplied)], t.toLinear[qGreen(premultiplied)],
                     t.toLinear[qBlue(premultiplied)], 1.f};
@@ -48,7 +48,7 @@ public:
                 t.toLinear[un(qBlue(premultiplied))], a / 255.f};
     }
 
-    static QRgb encode(const LinearPixel& p)
+    [[gnu::always_inline]] static QRgb encode(const LinearPixel& p)
     {
         const float af = p.a > 0.f ? (p.a < 1.f ? p.a : 1.f) : 0.f;
         const unsigned a = static_cast<unsigned>(af * 255.f + 0.5f);
@@ -73,11 +73,8 @@ private:
         float toLinear[256];
         std::uint8_t toSrgb[kEncodeSteps];
     };
-    static const Tables& tables()
-    {
-        static const Tables t;
-        return t;
-    }
+    // Filled before main() runs; no filter runs during static initialisation.
+    static const Tables s_tables;
 };
 
 } // namespace platform
