@@ -41,7 +41,7 @@ struct Rect {
     double maxY() const;
     double width() const;  // absolute
     double height() const; // absolute
-    bool isEmpty() const;  // zero or negative-zero width or height
+    bool isEmpty() const;  // null, or zero width or height
     bool isNull() const;   // the null rectangle answered by an empty intersection
 
     friend bool operator==(const Rect&, const Rect&) = default;

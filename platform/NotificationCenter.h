@@ -105,8 +105,8 @@ public:
 
     // A post without payload.
     bool post(const QString& name, const void* sender = nullptr);
-    // A typed post. Pointers as payload must be wrapped in postPayload()
-    // or given a name type; a bare pointer argument is taken as the sender.
+    // A typed post. A pointer payload goes through postPayload(): a bare
+    // pointer as second argument is the sender of a post without payload.
     template <typename T>
         requires(!std::is_pointer_v<std::decay_t<T>> && !std::is_null_pointer_v<std::decay_t<T>>)
     bool post(const QString& name, const T& payload, const void* sender = nullptr)

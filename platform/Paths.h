@@ -13,7 +13,8 @@ QString bundleIdentifier();
 // The folder of the shipped resources (lists, image stores, strings, help).
 // TESSALY_RESOURCES overrides; otherwise the first existing of
 // <exe dir>/../share/tessaly/resources (installed), <exe dir>/resources and
-// the build tree's resources folder. Empty when none exists.
+// <exe dir>/../resources (a build tree whose programs sit one folder below
+// its resources). Empty when none exists.
 QString bundleResourcesPath();
 // A file in the resources folder; empty when name is not a safe file name.
 QString pathForResource(const QString& name);
