@@ -384,14 +384,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The archive's text form of geometry ("{1.5, 2}") and its parser, shared with
-// the other readers of such strings.
-QString stringFromPoint(const QPointF& p);
-QString stringFromSize(const QSizeF& s);
-QString stringFromRect(const QRectF& r);
-// Answer false (and zero) when the text holds not exactly 2 (4) numbers.
-bool pointFromString(const QString& text, QPointF* out);
-bool sizeFromString(const QString& text, QSizeF* out);
-bool rectFromString(const QString& text, QRectF* out);
-
 } // namespace platform

@@ -29,8 +29,6 @@ namespace keyedarchive {
 inline constexpr int kMaxDepth = 256;
 inline constexpr qint64 kMaxObjects = 1000000;
 
-// Shortest text that reads back to the same double.
-QString formatNumber(double v);
 // Parses the numbers of a colour's ASCII component list ("0.5 1 0 1").
 bool parseComponents(const QByteArray& bytes, std::vector<double>* out, int maxCount);
 QByteArray formatComponents(std::initializer_list<double> values);

@@ -1,5 +1,7 @@
 #include "platform/KeyedArchivePrivate.h"
 
+#include "platform/Geometry.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -432,24 +434,13 @@ QStringList Codable::archiveClassChain() const { return {archiveClassName(), u"N
 
 namespace keyedarchive {
 
-QString formatNumber(double v)
-{
-    if (std::isnan(v))
-        return u"nan"_qs;
-    if (std::isinf(v))
-        return v > 0 ? u"inf"_qs : u"-inf"_qs;
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, res.ptr - buf);
-}
-
 QByteArray formatComponents(std::initializer_list<double> values)
 {
     QByteArray out;
     for (double v : values) {
         if (!out.isEmpty())
             out.append(' ');
-        out.append(formatNumber(v).toLatin1());
+        out.append(platform::formatNumber(v).toLatin1());
     }
     // The original writes the C string with its terminator.
     out.append('\0');
@@ -544,57 +535,5 @@ bool readVarint(const QByteArray& in, qsizetype* pos, quint64* value)
 }
 
 } // namespace keyedarchive
-
-QString stringFromPoint(const QPointF& p)
-{
-    using keyedarchive::formatNumber;
-    return u"{"_qs + formatNumber(p.x()) + u", "_qs + formatNumber(p.y()) + u"}"_qs;
-}
-
-QString stringFromSize(const QSizeF& s)
-{
-    using keyedarchive::formatNumber;
-    return u"{"_qs + formatNumber(s.width()) + u", "_qs + formatNumber(s.height()) + u"}"_qs;
-}
-
-QString stringFromRect(const QRectF& r)
-{
-    return u"{"_qs + stringFromPoint(r.topLeft()) + u", "_qs + stringFromSize(r.size()) + u"}"_qs;
-}
-
-namespace {
-
-bool numbersFrom(const QString& text, int count, std::vector<double>* v)
-{
-    const QByteArray latin = text.toLatin1();
-    *v = keyedarchive::scanNumbers(latin, count);
-    return int(v->size()) == count;
-}
-
-} // namespace
-
-bool pointFromString(const QString& text, QPointF* out)
-{
-    std::vector<double> v;
-    const bool ok = numbersFrom(text, 2, &v);
-    *out = ok ? QPointF(v[0], v[1]) : QPointF();
-    return ok;
-}
-
-bool sizeFromString(const QString& text, QSizeF* out)
-{
-    std::vector<double> v;
-    const bool ok = numbersFrom(text, 2, &v);
-    *out = ok ? QSizeF(v[0], v[1]) : QSizeF();
-    return ok;
-}
-
-bool rectFromString(const QString& text, QRectF* out)
-{
-    std::vector<double> v;
-    const bool ok = numbersFrom(text, 4, &v);
-    *out = ok ? QRectF(v[0], v[1], v[2], v[3]) : QRectF();
-    return ok;
-}
 
 } // namespace platform
