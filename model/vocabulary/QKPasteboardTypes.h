@@ -28,6 +28,10 @@ inline constexpr char QK_Border_type[] = "QK_Border_type";
 inline constexpr char QK_Texture_type[] = "QK_Texture_type";
 inline constexpr char QK_Calendar_type[] = "QK_Calendar_type";
 inline constexpr char QK_CopySpace_Size[] = "QK_CopySpace_Size";
+// The canvas clipboard's types in the order the controller answers them.
+inline constexpr const char* QKCopyPasteSupportTypes[] = {
+    QK_Border_type, QK_Calendar_type, QK_Texture_type, QK_CopySpace_Size,
+};
 
 // Class names an archive under a private type may hold, besides the plain
 // values (strings, numbers, arrays, dictionaries, data, index sets, sizes).
