@@ -207,6 +207,7 @@ TEST_F(QKPasteboardTest, ForeignArchivesReadAsAnEmptyPasteboard)
          archive(ArchiveValue::array({ArchiveValue::string(QStringLiteral("x"))}))},
     };
     for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
         auto* data = new QMimeData;
         data->setData(c.type, c.bytes);
         QGuiApplication::clipboard()->setMimeData(data);
@@ -216,6 +217,10 @@ TEST_F(QKPasteboardTest, ForeignArchivesReadAsAnEmptyPasteboard)
         EXPECT_TRUE(pb.iphotoPaths().isEmpty()) << c.what;
         EXPECT_FALSE(pb.copySpaceSize().has_value()) << c.what;
     }
+    // Refusals say why, so a bad clipboard can be told from an empty one.
+    EXPECT_TRUE(log.containsPart(QStringLiteral("QKMatterDragType could not be read")));
+    EXPECT_TRUE(log.containsPart(QStringLiteral("which it cannot carry")));
+
     // The same bytes from a well-formed archive do read.
     auto* data = new QMimeData;
     data->setData(matter, good);
