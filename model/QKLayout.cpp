@@ -10,12 +10,7 @@ QKLayout::QKLayout() : _rectArr(QList<QRectF>()), _angleArr(QList<QPointF>()) {}
 
 std::shared_ptr<QKLayout> QKLayout::initWithFilename_resourceType(const QString& path, std::int32_t type)
 {
-    auto layout = makeWithFilename<QKLayout>(path, type);
-    if (layout) {
-        layout->_rectArr.reset();
-        layout->_angleArr.reset();
-    }
-    return layout;
+    return makeUnfilled<QKLayout>(path, type);
 }
 
 QRectF QKLayout::getBorderRectByIndex(qsizetype index) const

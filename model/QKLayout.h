@@ -50,6 +50,18 @@ public:
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 
 protected:
+    // A layout of class T made from an image file, its lists absent.
+    template <class T>
+    static std::shared_ptr<T> makeUnfilled(const QString& path, std::int32_t type)
+    {
+        auto layout = makeWithFilename<T>(path, type);
+        if (layout) {
+            layout->_rectArr.reset();
+            layout->_angleArr.reset();
+        }
+        return layout;
+    }
+
     // Reads the library-item and layout keys; false when the decode failed.
     bool decodeLayoutFields(platform::KeyedUnarchiver& coder);
 

@@ -5,12 +5,7 @@ QKSystemLayout::QKSystemLayout() = default;
 std::shared_ptr<QKSystemLayout> QKSystemLayout::initWithFilename_resourceType(const QString& path,
                                                                               std::int32_t type)
 {
-    auto layout = makeWithFilename<QKSystemLayout>(path, type);
-    if (layout) {
-        layout->_rectArr.reset();
-        layout->_angleArr.reset();
-    }
-    return layout;
+    return makeUnfilled<QKSystemLayout>(path, type);
 }
 
 void QKSystemLayout::registerArchiveClass()
