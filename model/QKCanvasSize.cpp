@@ -68,7 +68,7 @@ QKCanvasSize::QKCanvasSize()
     add(3600, 2400, P::UnitPixel, none, {"3:2"});
     add(1600, 900, P::UnitPixel, none, {"16:9"});
     add(2048, 1280, P::UnitPixel, none, {"16:10"});
-    // A5, A4 and A3 at 200 dpi.
+    // A4 landscape at 100, 200 and 300 dpi.
     add(1169, 827, P::UnitPixel, none, {"Others"});
     add(2338, 1654, P::UnitPixel, none, {"Others"});
     add(3507, 2481, P::UnitPixel, none, {"Others"});
