@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "iphotoreader/RZIphotoReaderExport.h"
+
 // The size of the buffer that receives the database path.
 constexpr size_t kRZIphotoPathBufferSize = 1024;
 
@@ -16,4 +18,4 @@ bool copyAppPreferenceString(const char* applicationId, const char* key, std::st
 // zero, into `buffer`. False when the photo application names no library, when
 // a leading "~" cannot be expanded because HOME is not set, or when the path
 // does not fit in `bufferSize` bytes (nothing is written then).
-bool getIphotoResourceConfigFilePath(char* buffer, size_t bufferSize = kRZIphotoPathBufferSize);
+RZIPHOTOREADER_EXPORT bool getIphotoResourceConfigFilePath(char* buffer, size_t bufferSize = kRZIphotoPathBufferSize);
