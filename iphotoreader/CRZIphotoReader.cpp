@@ -34,8 +34,13 @@ bool CRZIphotoReader::loadIphotoData()
 
     // The database comes from outside: no network, no entity substitution and
     // no DTD loading, so a crafted file can neither reach other files nor grow
-    // without bound. COMPACT only changes how short texts are stored.
-    xmlDoc* doc = xmlReadFile(path, "UTF-8", XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_COMPACT);
+    // without bound. The parser's own messages are silenced: a damaged file
+    // would otherwise print a line per fault to the application's error
+    // output, where the reader logs one line for an unreadable file only.
+    // COMPACT only changes how short texts are stored.
+    const int options =
+        XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+    xmlDoc* doc = xmlReadFile(path, "UTF-8", options);
     if (!doc) {
         CRZObject::LogMessage(RZLogTypeWarning, "ERR:(RZIphotoReader) read iphoto configfile err");
         return false;
