@@ -65,6 +65,13 @@ struct EncoderCase {
     int redTolerance;
 };
 
+// Printed by name: the default printer dumps the struct's bytes, padding
+// included, into the test names.
+void PrintTo(const EncoderCase& c, std::ostream* os)
+{
+    *os << c.ext;
+}
+
 class EncoderRoundTrip : public ::testing::TestWithParam<EncoderCase> {};
 
 TEST_P(EncoderRoundTrip, IndependentDecoderSeesSizeAlphaAndRed)
