@@ -31,7 +31,9 @@ QKCanvasSize::QKCanvasSize()
     using P = QKCanvasSizeInternal;
     const QString none;
     auto add = [this](double w, double h, int32_t unit, const QString& name,
-                      const QStringList& tags) { _canvasSizeArr.append(P(w, h, unit, name, tags)); };
+                      const QStringList& tags) {
+        _canvasSizeArr.append(P::initWithWidth_height_unitType_prefix_property(w, h, unit, name, tags));
+    };
 
     add(640, 960, P::UnitPixel, QStringLiteral("Facebook & iPhone"), {"Device", "3:2"});
     add(640, 1136, P::UnitPixel, QStringLiteral("iPhone5"), {"Device"});

@@ -10,6 +10,12 @@ QKCanvasSizeInternal::QKCanvasSizeInternal(double width, double height, int32_t 
 {
 }
 
+QKCanvasSizeInternal QKCanvasSizeInternal::initWithWidth_height_unitType_prefix_property(
+    double width, double height, int32_t unitType, const QString& prefix, const QStringList& property)
+{
+    return QKCanvasSizeInternal(width, height, unitType, prefix, property);
+}
+
 bool QKCanvasSizeInternal::propertyIsName(const QString& tag) const
 {
     return _propertyList.contains(tag);

@@ -14,6 +14,10 @@ public:
     // A null prefix is a preset without a name.
     QKCanvasSizeInternal(double width, double height, int32_t unitType, const QString& prefix,
                          const QStringList& property);
+    static QKCanvasSizeInternal initWithWidth_height_unitType_prefix_property(double width, double height,
+                                                                            int32_t unitType,
+                                                                            const QString& prefix,
+                                                                            const QStringList& property);
 
     bool propertyIsName(const QString& tag) const;
 
