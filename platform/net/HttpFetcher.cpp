@@ -22,12 +22,20 @@ namespace {
 // to the thread that made them, and a completion must run on that thread.
 struct ThreadManager {
     QPointer<QNetworkAccessManager> manager;
+    // Replies of this manager not yet finished.
+    int inFlight = 0;
     ~ThreadManager() { delete manager.data(); }
 };
 
-QNetworkAccessManager* threadManager()
+ThreadManager& threadHolder()
 {
     thread_local ThreadManager holder;
+    return holder;
+}
+
+QNetworkAccessManager* threadManager()
+{
+    ThreadManager& holder = threadHolder();
     if (!holder.manager) {
         auto* manager = new QNetworkAccessManager;
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -37,6 +45,7 @@ QNetworkAccessManager* threadManager()
         if (app && app->thread() == QThread::currentThread())
             manager->setParent(app);
         holder.manager = manager;
+        holder.inFlight = 0;
     }
     return holder.manager.data();
 }
@@ -185,6 +194,7 @@ void HttpFetcher::start(Completion onDone)
 
     QNetworkReply* reply =
         manager->sendCustomRequest(request, m_request.HTTPMethod(), m_request.HTTPBody());
+    ++threadHolder().inFlight;
 
     // Our own time-out counts time without traffic, as the original loading
     // system's does, so that a slow but moving upload is not cut off.
@@ -213,9 +223,13 @@ void HttpFetcher::start(Completion onDone)
                          reply->deleteLater();
                          // Requests are few and each stands alone; a kept-alive
                          // TLS connection would only be torn down at exit,
-                         // after the TLS backend is gone.
-                         if (QNetworkAccessManager* manager = reply->manager())
-                             manager->clearConnectionCache();
+                         // after the TLS backend is gone. Clearing also stops
+                         // the manager's HTTP thread, which would strand every
+                         // other reply still under way: only an idle manager
+                         // is cleared.
+                         ThreadManager& holder = threadHolder();
+                         if (--holder.inFlight == 0 && holder.manager)
+                             holder.manager->clearConnectionCache();
                          onDone(data, error);
                      });
 }

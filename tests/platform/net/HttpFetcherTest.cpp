@@ -62,6 +62,11 @@ CannedAnswer answerFor(const RecordedRequest& request)
         a.kind = CannedAnswer::Stall;
         return a;
     }
+    if (path == "/slow") {
+        CannedAnswer a = CannedAnswer::json("{\"slow\":true}");
+        a.delayMs = 500;
+        return a;
+    }
     if (path == "/echo") {
         CannedAnswer a;
         a.body = request.method + " " + request.header("X-Probe") + " " + request.body;
@@ -187,6 +192,32 @@ TEST_F(HttpFetcherTest, CompletionRunsLaterOnTheBeginningThread)
     ASSERT_TRUE(spinUntil([&] { return done; }));
     EXPECT_FALSE(ranInside);
     EXPECT_EQ(ranOn, QThread::currentThread());
+}
+
+TEST_F(HttpFetcherTest, OneFetchEndingLeavesTheOthersOfItsThreadRunning)
+{
+    FetchResult slow;
+    HttpRequest slowRequest = request("/slow");
+    // Far longer than the answer's delay: a stranded fetch would end in a time-out.
+    slowRequest.setTimeoutInterval(5);
+    std::weak_ptr<HttpFetcher> slowFetcher;
+    {
+        auto fetcher = HttpFetcher::fetcherWithRequest(slowRequest);
+        slowFetcher = fetcher;
+        fetcher->beginFetchWithCompletionHandler(
+            [&slow](const QByteArray& data, const std::optional<NetworkError>& error) {
+                ++slow.calls;
+                slow.done = true;
+                slow.data = data;
+                slow.error = error;
+            });
+    }
+    const FetchResult fast = fetch(request("/ok"));
+    EXPECT_FALSE(fast.error);
+    ASSERT_TRUE(spinUntil([&] { return slow.done; }));
+    EXPECT_FALSE(slow.error) << slow.error->code();
+    EXPECT_EQ(slow.data, "{\"slow\":true}");
+    EXPECT_TRUE(spinUntil([&] { return slowFetcher.expired(); })) << "the fetch let go of its fetcher";
 }
 
 TEST_F(HttpFetcherTest, SynchronousSendOnAWorkerThread)

@@ -52,6 +52,8 @@ struct CannedAnswer {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // An Answer is written this long after the request has come in.
+    int delayMs = 0;
 
     static CannedAnswer json(const QByteArray& body, int status = 200)
     {
@@ -231,8 +233,10 @@ private:
         out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
         out += answer.body;
-        socket->write(out);
-        socket->disconnectFromHost();
+        QTimer::singleShot(answer.delayMs, socket, [socket, out] {
+            socket->write(out);
+            socket->disconnectFromHost();
+        });
     }
 
     Responder m_responder;
