@@ -149,14 +149,20 @@ QImage ImageFilters::sharpenLuminance(const QImage& image, float sharpness, floa
 
     auto horizontal = [&](int yy, float* row) {
         const QRgb* in = src.row(std::clamp(yy, 0, h - 1));
-        std::vector<float>& lum = scratch(0, size_t(w));
+        // The luminance row padded by r repeated edge values on each side, so
+        // that the taps need no bounds checks and the loop over x vectorises.
+        std::vector<float>& padded = scratch(0, size_t(w) + 2 * size_t(r));
+        float* lum = padded.data() + r;
         for (int x = 0; x < w; ++x)
-            lum[size_t(x)] = luma(LinearLight::decode(in[x]));
-        for (int x = 0; x < w; ++x) {
-            float s = 0.f;
-            for (int k = -r; k <= r; ++k)
-                s += weights[size_t(k + r)] * lum[size_t(std::clamp(x + k, 0, w - 1))];
-            row[x] = s;
+            lum[x] = luma(LinearLight::decode(in[x]));
+        std::fill_n(padded.data(), r, lum[0]);
+        std::fill_n(lum + w, r, lum[w - 1]);
+        std::fill_n(row, w, 0.f);
+        for (int k = 0; k <= 2 * r; ++k) {
+            const float wk = weights[size_t(k)];
+            const float* tap = padded.data() + k;
+            for (int x = 0; x < w; ++x)
+                row[x] += wk * tap[x];
         }
     };
     auto emitRow = [&](int y, const float* const* rows) {

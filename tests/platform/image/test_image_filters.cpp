@@ -106,6 +106,39 @@ TEST(ImageFilters, PerPixelFiltersWorkInLinearLight)
     EXPECT_NEAR(qGreen(biased.pixel(0, 0)), srgb8(lin(90) + 0.25), 1);
 }
 
+TEST(ImageFilters, SharpenLuminanceSteepensEdgesAndKeepsFlatAreasAndChroma)
+{
+    // Flat everywhere, the border too: the edges repeat, they do not fade.
+    const QImage flat = ImageFilters::sharpenLuminance(solid(20, 20, qRgb(200, 120, 60)), 1.1f);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(flat.pixel(x, y), qRgb(200, 120, 60)) << x << "," << y;
+
+    // A vertical edge between two colours of different luminance.
+    const QRgb left = qRgb(150, 100, 80), right = qRgb(90, 140, 120);
+    QImage edge = solid(40, 12, left);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 20; x < 40; ++x)
+            edge.setPixel(x, y, right);
+    const QImage out = ImageFilters::sharpenLuminance(edge, 1.1f);
+    auto l = [](QRgb p) {
+        return ImageFilters::kLumaR * lin(qRed(p)) + ImageFilters::kLumaG * lin(qGreen(p))
+            + ImageFilters::kLumaB * lin(qBlue(p));
+    };
+    for (int y : {0, 6, 11}) {
+        EXPECT_LT(l(out.pixel(19, y)), l(left) - 0.01) << y; // the darker side darker
+        EXPECT_GT(l(out.pixel(20, y)), l(right) + 0.01) << y; // the lighter side lighter
+        EXPECT_EQ(out.pixel(3, y), left) << y;
+        EXPECT_EQ(out.pixel(36, y), right) << y;
+        // Only the luminance moves: the differences between channels stay.
+        for (int x : {19, 20}) {
+            const QRgb before = edge.pixel(x, y), after = out.pixel(x, y);
+            EXPECT_NEAR(lin(qRed(after)) - lin(qGreen(after)), lin(qRed(before)) - lin(qGreen(before)), 0.01) << x;
+            EXPECT_NEAR(lin(qBlue(after)) - lin(qGreen(after)), lin(qBlue(before)) - lin(qGreen(before)), 0.01) << x;
+        }
+    }
+}
+
 TEST(ImageFilters, BlendWithMaskTakesInputOnWhiteAndBackgroundOnBlack)
 {
     QImage mask = solid(8, 2, qRgb(0, 0, 0));
