@@ -298,6 +298,37 @@ TEST(ImageShadow, ShadowIsTheBlurredTintedAlphaMovedYUp)
     EXPECT_EQ(composed.pixel(32, 16), qRgba(255, 0, 0, 255)); // the shadow beside it
 }
 
+TEST(ImageFilters, AnyFormatAndTinyOrThinPicturesFilterLikeTheirArgbForm)
+{
+    using Filter = QImage (*)(const QImage&);
+    const Filter filters[] = {
+        [](const QImage& i) { return ImageFilters::boxBlur(i, 5); },
+        [](const QImage& i) { return ImageFilters::sharpenLuminance(i, 1.1f); },
+        [](const QImage& i) { return ImageFilters::falseColor(i, {0, 0, 0, 1}, {1, 1, 1, 1}); },
+        [](const QImage& i) { return ImageFilters::oldPicture(i, 1, 2); },
+        [](const QImage& i) { return ImageShadow::withShadow(i, {QPointF(2, 3), 6.0}); },
+    };
+    const QImage::Format formats[] = {QImage::Format_Indexed8, QImage::Format_Grayscale8, QImage::Format_RGB888,
+                                      QImage::Format_RGBA64, QImage::Format_Grayscale16, QImage::Format_Mono,
+                                      QImage::Format_RGB32};
+    for (QSize size : {QSize(1, 1), QSize(1, 40), QSize(40, 1), QSize(13, 9)}) {
+        QImage base(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                base.setPixel(x, y, qRgba(x * 37 % 256, y * 53 % 256, (x + y) * 11 % 256, 255));
+        for (QImage::Format format : formats) {
+            const QImage input = base.convertToFormat(format);
+            ASSERT_FALSE(input.isNull());
+            const QImage reference = input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (size_t f = 0; f < std::size(filters); ++f) {
+                const QImage out = filters[f](input);
+                EXPECT_EQ(out.size(), size) << f << " format " << format;
+                EXPECT_EQ(out, filters[f](reference)) << f << " format " << format;
+            }
+        }
+    }
+}
+
 TEST(ImageFilters, NullPicturesGiveNullPictures)
 {
     const QImage none;
