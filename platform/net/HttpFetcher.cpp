@@ -144,24 +144,39 @@ bool HttpFetcher::beginFetchWithCompletionHandler(Completion completion)
 
 QByteArray HttpFetcher::executableFetchWithError(std::optional<NetworkError>* error)
 {
-    bool finished = false;
-    QByteArray body;
-    std::optional<NetworkError> failure;
+    // Shared with the completion: the wait can end before the reply does
+    // (see below), and the completion must then not write into this frame.
+    struct Outcome {
+        bool finished = false;
+        QByteArray body;
+        std::optional<NetworkError> failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
     QEventLoop loop;
-    start([&](const QByteArray& data, const std::optional<NetworkError>& err) {
-        finished = true;
-        body = data;
-        failure = err;
-        loop.quit();
-    });
-    if (!finished)
+    QPointer<QEventLoop> waiting(&loop);
+    QPointer<QNetworkReply> reply =
+        start([outcome, waiting](const QByteArray& data, const std::optional<NetworkError>& err) {
+            outcome->finished = true;
+            outcome->body = data;
+            outcome->failure = err;
+            if (waiting)
+                waiting->quit();
+        });
+    if (!outcome->finished)
         loop.exec();
+    // The thread was told to stop (QThread::quit, QCoreApplication::exit ends
+    // every loop of its thread): the send is cancelled, never reported as sent.
+    if (!outcome->finished && reply)
+        reply->abort();
+    if (!outcome->finished)
+        outcome->failure =
+            NetworkError::transport(NetworkError::Cancelled, QStringLiteral("The request was cancelled."));
     if (error)
-        *error = failure;
-    return failure ? QByteArray() : body;
+        *error = outcome->failure;
+    return outcome->failure ? QByteArray() : outcome->body;
 }
 
-void HttpFetcher::start(Completion onDone)
+QNetworkReply* HttpFetcher::start(Completion onDone)
 {
     QNetworkAccessManager* manager = threadManager();
     const QUrl& url = m_request.url();
@@ -178,7 +193,7 @@ void HttpFetcher::start(Completion onDone)
         QMetaObject::invokeMethod(
             manager, [onDone = std::move(onDone), refusal] { onDone({}, refusal); },
             Qt::QueuedConnection);
-        return;
+        return nullptr;
     }
 
     QNetworkRequest request(url);
@@ -232,6 +247,7 @@ void HttpFetcher::start(Completion onDone)
                              holder.manager->clearConnectionCache();
                          onDone(data, error);
                      });
+    return reply;
 }
 
 std::optional<NetworkError> HttpFetcher::outcomeOf(QNetworkReply* reply, bool timedOut)

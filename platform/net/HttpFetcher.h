@@ -50,7 +50,8 @@ public:
     bool beginFetchWithCompletionHandler(Completion completion);
 
     // Sends the request and waits for its end on a local event loop of the
-    // calling thread. Answers the body, or a null array with *error set.
+    // calling thread. Answers the body, or a null array with *error set; a
+    // wait that the thread's stop ends early is cancelled (-999).
     QByteArray executableFetchWithError(std::optional<NetworkError>* error);
 
     // Trusts these certificate authorities in addition to the system's, for
@@ -62,7 +63,8 @@ public:
 private:
     explicit HttpFetcher(const HttpRequest& request);
 
-    void start(Completion onDone);
+    // The reply under way, or null when the request was refused before sending.
+    QNetworkReply* start(Completion onDone);
     static std::optional<NetworkError> outcomeOf(QNetworkReply* reply, bool timedOut);
 
     HttpRequest m_request;

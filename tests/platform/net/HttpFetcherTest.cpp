@@ -240,3 +240,23 @@ TEST_F(HttpFetcherTest, SynchronousSendOnAWorkerThread)
     EXPECT_EQ(refusedError->code(), 403);
     EXPECT_TRUE(refusedBody.isNull());
 }
+
+TEST_F(HttpFetcherTest, SynchronousSendEndedByItsThreadsStopIsCancelled)
+{
+    std::optional<NetworkError> error;
+    bool returned = false;
+    QThread* worker = QThread::create([&] {
+        HttpRequest stalled = request("/stall");
+        stalled.setTimeoutInterval(30);
+        HttpFetcher::fetcherWithRequest(stalled)->executableFetchWithError(&error);
+        returned = true;
+    });
+    worker->start();
+    ASSERT_TRUE(spinUntil([&] { return !server->requests().isEmpty(); }));
+    worker->quit(); // ends every event loop of the thread, the send's own included
+    ASSERT_TRUE(worker->wait(10000));
+    delete worker;
+    EXPECT_TRUE(returned);
+    ASSERT_TRUE(error) << "a send that never got its answer is not reported as sent";
+    EXPECT_EQ(error->code(), NetworkError::Cancelled);
+}
