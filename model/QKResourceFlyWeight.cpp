@@ -276,7 +276,7 @@ QString QKResourceFlyWeight::addFlyWeightToUser_resourceType(const QString& path
     const QString extension = sourceInfo.suffix();
     QString name = QStringLiteral("%1.%2").arg(base, extension);
     for (qint64 n = 1; QFileInfo::exists(folder + QLatin1Char('/') + name); ++n)
-        name = QStringLiteral("%1 %2.%3").arg(base).arg(n).arg(extension);
+        name = QStringLiteral("%1 %2.%3").arg(base, QString::number(n), extension);
     if (!platform::isSafeFileName(name)) {
         platform::logWarning(platform::lcModel(), QStringLiteral("Cannot copy %1 into %2: the name %3 is too long").arg(path, folder, name));
         return QString();

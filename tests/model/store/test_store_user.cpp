@@ -51,17 +51,23 @@ TEST_F(StoreTest, UserCopiesTakeTheFirstFreeName)
     };
     const QString a = makeImageFile("a.png", 4, 4, qRgb(1, 2, 3));
     const QString sunset = makeImageFile("sunset.jpg", 4, 4, qRgb(200, 100, 0));
+    // A name that looks like a format marker stays as it is.
+    const QString percent = makeImageFile("50%1 off.png", 4, 4, qRgb(0, 100, 0));
     const std::vector<Case> cases = {
         {a, "User_Frame_a.png"},
         {a, "User_Frame_a 1.png"},
         {a, "User_Frame_a 2.png"},
         {sunset, "User_Frame_sunset.jpg"},
+        {percent, "User_Frame_50%1 off.png"},
+        {percent, "User_Frame_50%1 off 1.png"},
+        {percent, "User_Frame_50%1 off 2.png"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(store.addFlyWeightToUser_resourceType(c.source, kFrame), c.identify);
     QStringList files = QDir(userFolder("frame")).entryList(QDir::Files);
     files.sort();
-    EXPECT_EQ(files, QStringList({"User_Frame_a 1.png", "User_Frame_a 2.png", "User_Frame_a.png",
+    EXPECT_EQ(files, QStringList({"User_Frame_50%1 off 1.png", "User_Frame_50%1 off 2.png", "User_Frame_50%1 off.png",
+                                  "User_Frame_a 1.png", "User_Frame_a 2.png", "User_Frame_a.png",
                                   "User_Frame_sunset.jpg"}));
     EXPECT_EQ(readFile(userFolder("frame") + "/User_Frame_a 1.png"), readFile(a));
 
