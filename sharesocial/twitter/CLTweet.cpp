@@ -19,6 +19,12 @@ const QString kPhotoTweetPath = QStringLiteral("/1.1/statuses/update_with_media.
 
 CLTwitterEngine* engine() { return CLTwitterEngine::sharedEngine(); }
 
+// The REST address of a row whose one placeholder (%1) is an id.
+QUrl idURL(const QString& pathTemplate, const QJsonValue& id)
+{
+    return engine()->restAPIURL(pathTemplate.arg(CLTwitterEngine::pathValue(id)));
+}
+
 bool hasReplyId(const QJsonValue& replyId) { return !replyId.isUndefined() && !replyId.isNull(); }
 
 // The service's dates carry English day and month names whatever the user's
@@ -172,22 +178,19 @@ QString CLTweet::description() const
 
 void CLTweet::deleteTweetWithErrorHandler(CLErrorHandler handler) const
 {
-    const QUrl url = engine()->restAPIURL(QStringLiteral("/1/statuses/destroy/%1.json")
-                                              .arg(CLTwitterEngine::pathValue(tweetId())));
+    const QUrl url = idURL(QStringLiteral("/1/statuses/destroy/%1.json"), tweetId());
     sendForError(CLTwitterEngine::requestWithURL(url, "POST"), std::move(handler));
 }
 
 void CLTweet::retweetWithCompletionHandler(CLObjectHandler<CLTweet> handler) const
 {
-    const QUrl url = engine()->restAPIURL(QStringLiteral("/1/statuses/retweet/%1.json")
-                                              .arg(CLTwitterEngine::pathValue(tweetId())));
+    const QUrl url = idURL(QStringLiteral("/1/statuses/retweet/%1.json"), tweetId());
     sendForTweet(CLTwitterEngine::requestWithURL(url, "POST"), std::move(handler));
 }
 
 void CLTweet::getRetweetersWithCompletionHandler(CLListHandler<CLTwitterEntity> handler) const
 {
-    const QUrl url = engine()->restAPIURL(QStringLiteral("/1/statuses/%1/retweeted_by.json")
-                                              .arg(CLTwitterEngine::pathValue(tweetId())));
+    const QUrl url = idURL(QStringLiteral("/1/statuses/%1/retweeted_by.json"), tweetId());
     sendForList<CLTwitterEntity>(CLTwitterEngine::requestWithURL(url, "GET"), std::move(handler),
                                  &makeUser);
 }
@@ -195,8 +198,7 @@ void CLTweet::getRetweetersWithCompletionHandler(CLListHandler<CLTwitterEntity> 
 void CLTweet::getRetweetsWithCompletionHandler(CLListHandler<CLTweet> handler) const
 {
     // The same address as the retweeters': the answer read as tweets.
-    const QUrl url = engine()->restAPIURL(QStringLiteral("/1/statuses/%1/retweeted_by.json")
-                                              .arg(CLTwitterEngine::pathValue(tweetId())));
+    const QUrl url = idURL(QStringLiteral("/1/statuses/%1/retweeted_by.json"), tweetId());
     sendForList<CLTweet>(CLTwitterEngine::requestWithURL(url, "GET"), std::move(handler),
                          &CLTweet::initWithDictionary);
 }
@@ -204,22 +206,19 @@ void CLTweet::getRetweetsWithCompletionHandler(CLListHandler<CLTweet> handler) c
 void CLTweet::markAsFavoriteWithErrorHandler(CLErrorHandler handler) const
 {
     const QUrl url =
-        engine()->restAPIURL(QStringLiteral("/1/favorites/create/%1.json?include_entities=true")
-                                 .arg(CLTwitterEngine::pathValue(tweetId())));
+        idURL(QStringLiteral("/1/favorites/create/%1.json?include_entities=true"), tweetId());
     sendForError(CLTwitterEngine::requestWithURL(url, "POST"), std::move(handler));
 }
 
 void CLTweet::removeAsFavoriteWithErrorHandler(CLErrorHandler handler) const
 {
-    const QUrl url = engine()->restAPIURL(QStringLiteral("/1/favorites/destroy/%1.json")
-                                              .arg(CLTwitterEngine::pathValue(tweetId())));
+    const QUrl url = idURL(QStringLiteral("/1/favorites/destroy/%1.json"), tweetId());
     sendForError(CLTwitterEngine::requestWithURL(url, "POST"), std::move(handler));
 }
 
 void CLTweet::getTweetWithId_completionHandler(const QJsonValue& tweetId, CLObjectHandler<CLTweet> handler)
 {
-    const QUrl url = engine()->restAPIURL(QStringLiteral("/1/statuses/show.json?id=%1&include_entities=true")
-                                              .arg(CLTwitterEngine::pathValue(tweetId)));
+    const QUrl url = idURL(QStringLiteral("/1/statuses/show.json?id=%1&include_entities=true"), tweetId);
     sendForTweet(CLTwitterEngine::requestWithURL(url, "GET"), std::move(handler));
 }
 
