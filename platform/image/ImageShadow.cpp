@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/image/PixelMap.h"
@@ -16,16 +17,25 @@ QImage ImageShadow::blurredAlpha(const QImage& layer, double sigma)
     if (layer.isNull())
         return {};
     QImage alpha = layer.convertToFormat(QImage::Format_Alpha8);
-    if (sigma < 0.25 || alpha.isNull())
+    if (!(sigma >= 0.25) || alpha.isNull())
         return alpha;
     const int w = alpha.width(), h = alpha.height();
-    const int r = std::max(1, static_cast<int>(std::ceil(3.0 * sigma)));
+    // The blur radius comes from documents: a kernel reaching further than the
+    // picture is long only reads the transparent outside, so its taps stop at
+    // the picture's length, while the weights keep the whole kernel's sum.
+    const double reach = std::ceil(3.0 * sigma);
+    const int r = std::max(1, static_cast<int>(std::min(reach, double(std::max(w, h) - 1))));
+    auto gauss = [sigma](double i) { return std::exp(-0.5 * i * i / (sigma * sigma)); };
+    double sum = 0.0;
+    if (reach <= 1e6) {
+        for (double i = -reach; i <= reach; ++i)
+            sum += gauss(i);
+    } else {
+        sum = sigma * std::sqrt(2.0 * std::numbers::pi);
+    }
     std::vector<float> weights(size_t(2 * r + 1));
-    float sum = 0.f;
     for (int i = -r; i <= r; ++i)
-        sum += weights[size_t(i + r)] = float(std::exp(-0.5 * i * i / (sigma * sigma)));
-    for (float& v : weights)
-        v /= sum;
+        weights[size_t(i + r)] = float(gauss(i) / sum);
 
     QImage out(w, h, QImage::Format_Alpha8);
     if (out.isNull())
@@ -70,9 +80,13 @@ QImage ImageShadow::shadowFor(const QImage& layer, const ShadowStyle& style)
     if (alpha.isNull() || out.isNull())
         return {};
     out.fill(Qt::transparent);
-    // Whole pixels: the picture is y down, the offset y up.
-    const int dx = static_cast<int>(std::lround(style.offset.x()));
-    const int dy = -static_cast<int>(std::lround(style.offset.y()));
+    // Whole pixels: the picture is y down, the offset y up. An offset of a
+    // picture's length or more moves the whole shadow out of it.
+    auto whole = [](double v, int length) {
+        return v >= -length && v <= length ? static_cast<int>(std::lround(v)) : (v > 0 ? length : -length);
+    };
+    const int dx = whole(style.offset.x(), layer.width());
+    const int dy = -whole(style.offset.y(), layer.height());
     const float ca = std::clamp(style.alpha, 0.f, 1.f);
     auto channel = [ca](float c) { return std::clamp(c, 0.f, 1.f) * ca * 255.f; };
     const float cr = channel(style.red), cg = channel(style.green), cb = channel(style.blue);

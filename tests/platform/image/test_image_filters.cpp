@@ -329,6 +329,45 @@ TEST(ImageFilters, AnyFormatAndTinyOrThinPicturesFilterLikeTheirArgbForm)
     }
 }
 
+TEST(ImageShadow, BlursWiderThanThePictureAndFarOffsetsStayInBounds)
+{
+    QImage layer(30, 20, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter(&layer).fillRect(10, 5, 10, 10, Qt::white);
+
+    // sigma 50: the kernel reaches far past the picture. Each pixel is still
+    // the Gaussian-weighted share of the square it sees.
+    const double sigma = 50;
+    const QImage blurred = ImageShadow::blurredAlpha(layer, sigma);
+    ASSERT_EQ(blurred.size(), layer.size());
+    auto g = [sigma](double d) { return std::exp(-0.5 * d * d / (sigma * sigma)); };
+    double total = 0;
+    for (int k = -150; k <= 150; ++k)
+        total += g(k);
+    for (QPoint p : {QPoint(0, 0), QPoint(15, 10), QPoint(29, 19)}) {
+        double sx = 0, sy = 0;
+        for (int i = 10; i < 20; ++i)
+            sx += g(p.x() - i);
+        for (int j = 5; j < 15; ++j)
+            sy += g(p.y() - j);
+        EXPECT_NEAR(qAlpha(blurred.pixel(p)), 255.0 * sx / total * sy / total, 1.0) << p.x() << "," << p.y();
+    }
+
+    // Radii and offsets as large as a document can state.
+    for (double radius : {1e9, 1e12, 1e300}) {
+        const QImage shadow = ImageShadow::shadowFor(layer, {QPointF(0, 0), radius});
+        ASSERT_EQ(shadow.size(), layer.size()) << radius;
+        EXPECT_LE(qAlpha(shadow.pixel(15, 10)), 1) << radius;
+    }
+    for (QPointF offset : {QPointF(1e12, 0), QPointF(0, -1e300), QPointF(30, 20), QPointF(std::nan(""), 0)}) {
+        const QImage shadow = ImageShadow::shadowFor(layer, {offset, 0.0});
+        ASSERT_EQ(shadow.size(), layer.size());
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                ASSERT_EQ(qAlpha(shadow.pixel(x, y)), 0) << offset.x() << "," << offset.y();
+    }
+}
+
 TEST(ImageFilters, NullPicturesGiveNullPictures)
 {
     const QImage none;
