@@ -211,8 +211,8 @@ QNetworkReply* HttpFetcher::start(Completion onDone)
         manager->sendCustomRequest(request, m_request.HTTPMethod(), m_request.HTTPBody());
     ++threadHolder().inFlight;
 
-    // Our own time-out counts time without traffic, as the original loading
-    // system's does, so that a slow but moving upload is not cut off.
+    // Our own time-out counts time without traffic, so that a slow but
+    // moving upload is not cut off.
     auto* idle = new QTimer(reply);
     idle->setSingleShot(true);
     idle->setInterval(std::max(1, static_cast<int>(m_request.timeoutInterval() * 1000.0)));

@@ -4,9 +4,9 @@
 
 namespace platform {
 
-// An error of the HTTP fetcher. A transport failure carries the code that the
-// URL-loading system of the original platform gives it (callers map these codes
-// to messages); an answer with HTTP status 300 or more carries that status.
+// An error of the HTTP fetcher. A transport failure carries its code in the
+// NSURLErrorDomain numbering, which the sharing services map to messages; an
+// answer with HTTP status 300 or more carries that status.
 class NetworkError {
 public:
     enum Code : int {
