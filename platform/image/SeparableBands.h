@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "platform/image/RowBands.h"
@@ -20,7 +21,8 @@ public:
     {
         const int taps = 2 * radius + 1;
         const size_t rowFloats = size_t(width) * size_t(channels);
-        RowBands::run(height, width * taps / 4 + width, [&](int y0, int y1) {
+        const long long work = static_cast<long long>(width) * taps / 4 + width;
+        RowBands::run(height, static_cast<int>(std::min<long long>(work, INT_MAX)), [&](int y0, int y1) {
             std::vector<float> ring(rowFloats * static_cast<size_t>(taps));
             std::vector<const float*> rows(static_cast<size_t>(taps));
             auto slot = [&](int yy) {
