@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "model/QKMatter.h"
+#include "model/QKModelClasses.h"
 #include "model/QKSystemResource.h"
 #include "platform/Defaults.h"
 #include "platform/KeyedArchive.h"
@@ -118,9 +119,9 @@ void QKResourceMgr::setTemplateMaker(TemplateMaker maker)
 
 void QKResourceMgr::load()
 {
-    QKResource::registerArchiveClass();
-    QKSystemResource::registerArchiveClass();
-    QKMatter::registerArchiveClass();
+    // Every library-item class the model has, so that no list comes up empty
+    // because its class happened not to be touched yet.
+    QKRegisterModelClasses();
     platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
     for (std::int32_t type : {1, 3, 4, 0, 5, 2, 6, 7, 8, 9, 10}) {
         const platform::ArchiveValue system = unarchiveList(type, readListFile(type));

@@ -88,7 +88,7 @@ TEST_F(CatalogueTest, RemovalsAreSavedByUpdateDataInfo)
     const std::vector<Case> cases = {
         {0, &QKResourceMgr::removeMatterAtIndex},  {1, &QKResourceMgr::removeBackgroundAtIndex},
         {2, &QKResourceMgr::removePatternAtIndex}, {3, &QKResourceMgr::removeFrameAtIndex},
-        {6, &QKResourceMgr::removeClipArtAtIndex},
+        {6, &QKResourceMgr::removeClipArtAtIndex}, {8, &QKResourceMgr::removeLayoutAtIndex},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
