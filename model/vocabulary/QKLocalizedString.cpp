@@ -38,10 +38,7 @@ QString QKLocalizedString(const char* key)
         return {};
     installStringsTable();
     // qtTrId answers the id itself for a key the table lacks.
-    const QString text = qtTrId(key);
-    if (text == QLatin1String(key))
-        return {};
-    return text;
+    return qtTrId(key);
 }
 
 QString QKLocalizedString(const QString& key)
