@@ -226,9 +226,23 @@ bool checkXmlPlistShape(const QByteArray& data, int maxDepth, QString* error)
             --depth;
             i = skipPast(i + 2, ">");
         } else {
-            const qsizetype close = data.indexOf('>', i + 1);
-            if (close < 0)
-                break;
+            // libplist honours quoted attribute values, so a '>' or "/>"
+            // inside one does not end the tag.
+            qsizetype close = -1;
+            char quote = 0;
+            for (qsizetype j = i + 1; j < n && close < 0; ++j) {
+                if (quote)
+                    quote = p[j] == quote ? 0 : quote;
+                else if (p[j] == '"' || p[j] == '\'')
+                    quote = p[j];
+                else if (p[j] == '>')
+                    close = j;
+            }
+            if (close < 0) {
+                if (error)
+                    *error = u"unterminated tag"_qs;
+                return false;
+            }
             if (p[close - 1] != '/' && ++depth > maxDepth) {
                 if (error)
                     *error = u"nesting too deep"_qs;

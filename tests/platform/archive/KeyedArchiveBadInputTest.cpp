@@ -32,7 +32,8 @@ TEST(KeyedArchiveBadInput, EveryMalformedArchiveReadsAsNil)
     const QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
     const QStringList expected{
         u"attribute_runs_too_long"_qs, u"bad_class_ref"_qs,      u"cycle_array"_qs,
-        u"deep_binary_plist"_qs,       u"deep_xml_plist"_qs,      u"doubling_binary_plist"_qs,
+        u"deep_binary_plist"_qs,       u"deep_xml_plist"_qs,      u"deep_xml_attribute_plist"_qs,
+        u"doubling_binary_plist"_qs,
         u"element_uid_out_of_range"_qs, u"empty"_qs,              u"index_set_overclaimed"_qs,
         u"missing_objects"_qs,         u"missing_top"_qs,         u"nested_300"_qs,
         u"no_null_first"_qs,           u"not_a_plist"_qs,         u"objects_not_array"_qs,

@@ -275,6 +275,9 @@ def bad(directory):
     save("doubling_binary_plist", binary_doubling(60))
     save("deep_xml_plist", b'<?xml version="1.0"?><plist version="1.0">' + b"<array>" * 200000
          + b"</array>" * 200000 + b"</plist>")
+    # The same, with a "/>" inside each tag's quoted attribute.
+    save("deep_xml_attribute_plist", b'<?xml version="1.0"?><plist version="1.0">' + b'<array a="/>">' * 200000
+         + b"</array>" * 200000 + b"</plist>")
 
 
 def main():
