@@ -8,6 +8,7 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QUrl>
 
 namespace {
@@ -265,9 +266,18 @@ QStringList QKPasteboard::filenames() const
     if (!data || !data->hasUrls())
         return {};
     QStringList out;
-    for (const QUrl& url : data->urls()) {
+    const QString thisHost = QSysInfo::machineHostName();
+    for (QUrl url : data->urls()) {
         if (!url.isLocalFile())
             continue;
+        // A file URL naming another machine is no file here: QUrl would answer
+        // "//host/path", which this system reads as a local path.
+        if (const QString host = url.host(); !host.isEmpty()) {
+            if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0
+                && host.compare(thisHost, Qt::CaseInsensitive) != 0)
+                continue;
+            url.setHost(QString());
+        }
         const QString path = url.toLocalFile();
         if (!path.isEmpty() && QDir::isAbsolutePath(path))
             out.append(path);

@@ -291,10 +291,13 @@ TEST_F(QKPasteboardTest, FileListsAreLocalFilesOnly)
     foreign.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/u/a.jpg")),
                      QUrl(QStringLiteral("https://example.org/b.jpg")),
                      QUrl(QStringLiteral("smb://host/share/c.jpg")),
+                     QUrl(QStringLiteral("file://elsewhere.example.org/home/u/remote.jpg")),
+                     QUrl(QStringLiteral("file://localhost/home/u/l.jpg")),
                      QUrl::fromLocalFile(QStringLiteral("/home/u/d e.png"))});
     const QKPasteboard drop = QKPasteboard::pasteboardWithMimeData(&foreign);
     EXPECT_TRUE(drop.hasType(QString::fromLatin1(QKFilenamesPboardType)));
-    EXPECT_EQ(drop.filenames(), (QStringList{QStringLiteral("/home/u/a.jpg"), QStringLiteral("/home/u/d e.png")}));
+    EXPECT_EQ(drop.filenames(), (QStringList{QStringLiteral("/home/u/a.jpg"), QStringLiteral("/home/u/l.jpg"),
+                                             QStringLiteral("/home/u/d e.png")}));
 
     QKPasteboard pb = QKPasteboard::generalPasteboard();
     ASSERT_TRUE(pb.clearContents());
