@@ -7,6 +7,7 @@
 #include "model/QKMatter.h"
 #include "model/QKModelClasses.h"
 #include "model/QKSystemResource.h"
+#include "model/vocabulary/QKDefaultsKeys.h"
 #include "platform/Defaults.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
@@ -16,7 +17,6 @@ namespace {
 
 struct TypeLists {
     const char* listFile;
-    const char* defaultsKey;
     // Classes the list archives of the type may hold.
     QStringList elementClasses;
 };
@@ -25,23 +25,26 @@ struct TypeLists {
 const std::array<TypeLists, 11>& typeLists()
 {
     static const std::array<TypeLists, 11> lists = {{
-        {"matter_info", "kQKUserResourceMatter", {"QKMatter"}},
-        {"background_info", "kQKUserResourceBackground", {"QKResource", "QKSystemResource"}},
-        {"pattern_info", "kQKUserResourcePattern", {"QKResource", "QKSystemResource"}},
-        {"frame_info", "kQKUserResourceFrame", {"QKResource", "QKSystemResource"}},
-        {"fill_pix_info", "kQKUserResourceFillPix", {"QKResource", "QKSystemResource"}},
-        {"templateThumbnail_info", "kQKUserResourceTemplateThumbnail", {"QKResource", "QKSystemResource"}},
-        {"clipArt_info", "kQKUserResourceClipArt", {"QKResource", "QKSystemResource"}},
-        {"textThumbnail_info", "kQKUserResourceTextThumnail", {"QKText", "QKSystemText"}},
-        {"themesLayoutThumbnail_info", "kQKUserResourceThemesLayout", {"QKLayout", "QKSystemLayout"}},
-        {"template_info", "kQKUserResourceTemplateInfo", {"QKTemplate"}},
-        {"themesTemplateCategory_info", "kQKThemesTemplateCategory", {"NSString"}},
+        {"matter_info", {"QKMatter"}},
+        {"background_info", {"QKResource", "QKSystemResource"}},
+        {"pattern_info", {"QKResource", "QKSystemResource"}},
+        {"frame_info", {"QKResource", "QKSystemResource"}},
+        {"fill_pix_info", {"QKResource", "QKSystemResource"}},
+        {"templateThumbnail_info", {"QKResource", "QKSystemResource"}},
+        {"clipArt_info", {"QKResource", "QKSystemResource"}},
+        {"textThumbnail_info", {"QKText", "QKSystemText"}},
+        {"themesLayoutThumbnail_info", {"QKLayout", "QKSystemLayout"}},
+        {"template_info", {"QKTemplate"}},
+        {"themesTemplateCategory_info", {"NSString"}},
     }};
     return lists;
 }
 
 constexpr std::int32_t kTemplates = 9;
 constexpr std::int32_t kCategories = 10;
+// The theme names of templates are a list of strings, not of library items,
+// and their key is not one of the user resource keys.
+constexpr char kQKThemesTemplateCategory[] = "kQKThemesTemplateCategory";
 
 QKResourceMgr::TemplateMaker& templateMaker()
 {
@@ -61,7 +64,7 @@ QString listFileName(std::int32_t type)
 
 QString defaultsKey(std::int32_t type)
 {
-    return QString::fromLatin1(typeLists()[static_cast<size_t>(type)].defaultsKey);
+    return QString::fromLatin1(type == kCategories ? kQKThemesTemplateCategory : QKUserResourceKeyForType(type));
 }
 
 QByteArray readListFile(std::int32_t type)

@@ -125,6 +125,42 @@ TEST_F(CatalogueTest, SystemAdditionsWriteTheListFile)
     EXPECT_EQ(readFile(resources() + "/fill_pix_info"), list);
 }
 
+TEST_F(CatalogueTest, EachTypeSavesUnderItsListFileAndDefaultsKey)
+{
+    struct Case {
+        std::int32_t type;
+        const char* listFile;
+        const char* defaultsKey;
+    };
+    // Text styles wait for their class.
+    const std::vector<Case> cases = {
+        {0, "matter_info", "kQKUserResourceMatter"},
+        {1, "background_info", "kQKUserResourceBackground"},
+        {2, "pattern_info", "kQKUserResourcePattern"},
+        {3, "frame_info", "kQKUserResourceFrame"},
+        {4, "fill_pix_info", "kQKUserResourceFillPix"},
+        {5, "templateThumbnail_info", "kQKUserResourceTemplateThumbnail"},
+        {6, "clipArt_info", "kQKUserResourceClipArt"},
+        {8, "themesLayoutThumbnail_info", "kQKUserResourceThemesLayout"},
+    };
+    QKResourceMgr mgr;
+    platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(mgr.addResource_resourceType_userDefined(image("s.png"), c.type, false));
+        EXPECT_TRUE(QFile::exists(resources() + "/" + c.listFile));
+        EXPECT_TRUE(defaults.dataForKey(c.defaultsKey).isEmpty());
+        ASSERT_TRUE(mgr.addResource_resourceType_userDefined(image("u.png"), c.type, true));
+        EXPECT_FALSE(defaults.dataForKey(c.defaultsKey).isEmpty());
+    }
+    ASSERT_TRUE(mgr.addTemplateByTemplate(std::make_shared<QKResource>()));
+    EXPECT_FALSE(defaults.dataForKey("kQKUserResourceTemplateInfo").isEmpty());
+    ASSERT_TRUE(mgr.addThemesTemplateCategory_userDefined("Mine", true));
+    EXPECT_FALSE(defaults.dataForKey("kQKThemesTemplateCategory").isEmpty());
+    ASSERT_TRUE(mgr.addThemesTemplateCategory_userDefined("Shipped", false));
+    EXPECT_TRUE(QFile::exists(resources() + "/themesTemplateCategory_info"));
+}
+
 TEST_F(CatalogueTest, FailedAdditionsLogTheirTypeAndAddNothing)
 {
     struct Case {
