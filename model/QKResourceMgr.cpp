@@ -485,10 +485,16 @@ void QKResourceMgr::replaceTemplateAtIndex_withTemplate(qint64 index, const Item
         lists.user[static_cast<size_t>(userIndex)] = templ;
 }
 
-QByteArray QKResourceMgr::archiveList(std::int32_t type, const std::vector<Item>& items) const
+QByteArray QKResourceMgr::archiveList(std::int32_t type, bool system) const
 {
-    Q_UNUSED(type);
-    return platform::KeyedArchiver::archivedDataWithRootObject(platform::ArchiveValue::arrayOfObjects(items));
+    if (type == kCategories) {
+        const QStringList& names = system ? m_systemCategories : m_userCategories;
+        return platform::KeyedArchiver::archivedDataWithRootObject(
+            platform::ArchiveValue::array(platform::ArchiveValue(names).toArray(), true));
+    }
+    const Lists& lists = m_lists[static_cast<size_t>(type)];
+    return platform::KeyedArchiver::archivedDataWithRootObject(
+        platform::ArchiveValue::arrayOfObjects(system ? lists.system : lists.user));
 }
 
 bool QKResourceMgr::writeListFile(const QString& name, const QByteArray& data) const
@@ -515,20 +521,15 @@ bool QKResourceMgr::writeListFile(const QString& name, const QByteArray& data) c
     return true;
 }
 
-void QKResourceMgr::saveUserList(std::int32_t type)
+bool QKResourceMgr::saveUserList(std::int32_t type)
 {
-    QByteArray data;
-    if (type == kCategories) {
-        data = platform::KeyedArchiver::archivedDataWithRootObject(platform::ArchiveValue::array(
-            platform::ArchiveValue(m_userCategories).toArray(), true));
-    } else {
-        data = archiveList(type, m_lists[static_cast<size_t>(type)].user);
-    }
+    const QByteArray data = archiveList(type, false);
     if (data.isEmpty()) {
         platform::logWarning(platform::lcModel(), QStringLiteral("Cannot archive the user list %1").arg(defaultsKey(type)));
-        return;
+        return false;
     }
     platform::Defaults::standardUserDefaults().setObject_forKey(data, defaultsKey(type));
+    return true;
 }
 
 bool QKResourceMgr::saveSystemList(std::int32_t type)
@@ -538,13 +539,7 @@ bool QKResourceMgr::saveSystemList(std::int32_t type)
     const QString path = platform::pathForResource(listFileName(type));
     if (empty && (path.isEmpty() || !QFileInfo::exists(path)))
         return true;
-    QByteArray data;
-    if (type == kCategories) {
-        data = platform::KeyedArchiver::archivedDataWithRootObject(platform::ArchiveValue::array(
-            platform::ArchiveValue(m_systemCategories).toArray(), true));
-    } else {
-        data = archiveList(type, m_lists[static_cast<size_t>(type)].system);
-    }
+    const QByteArray data = archiveList(type, true);
     if (data.isEmpty()) {
         platform::logWarning(platform::lcModel(), QStringLiteral("Cannot archive the library list %1").arg(listFileName(type)));
         return false;
@@ -557,7 +552,7 @@ bool QKResourceMgr::updateDataInfo(std::int32_t type)
     if (type < 0 || type > kCategories)
         return false;
     const bool written = saveSystemList(type);
-    if (type != kCategories)
-        saveUserList(type);
-    return written;
+    if (type == kCategories)
+        return written;
+    return saveUserList(type) && written;
 }

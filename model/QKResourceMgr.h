@@ -133,11 +133,13 @@ private:
     bool addItem(const QString& path, std::int32_t type, bool user);
     Item makeItem(const QString& path, std::int32_t type, bool user) const;
 
-    QByteArray archiveList(std::int32_t type, const std::vector<Item>& items) const;
+    // The keyed archive of a type's shipped or user list; empty when it
+    // cannot be made.
+    QByteArray archiveList(std::int32_t type, bool system) const;
     // Writes the shipped list of a type into the resources; unchanged bytes
     // are not written again. False (logged) when the file cannot be written.
     bool writeListFile(const QString& name, const QByteArray& data) const;
-    void saveUserList(std::int32_t type);
+    bool saveUserList(std::int32_t type);
     bool saveSystemList(std::int32_t type);
 
     std::array<Lists, 10> m_lists;
