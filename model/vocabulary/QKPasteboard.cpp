@@ -13,9 +13,14 @@
 
 namespace {
 
-// Data this process made. An in-process drop hands the drag's own QMimeData
-// to the target, so its class tells a drag of ours from a foreign one.
-class QKMimeData final : public QMimeData {
+// Data this process made, for the clipboard.
+class QKMimeData : public QMimeData {
+};
+
+// Data of a drag this process started. An in-process drop hands the drag's own
+// QMimeData to the target, so its class tells a drag of ours from a foreign
+// one, and from our own clipboard content handed over as drop data.
+class QKDragMimeData final : public QKMimeData {
 };
 
 bool isDeviceType(const QString& type)
@@ -62,7 +67,7 @@ QKPasteboard::QKPasteboard(Kind kind, const QMimeData* readData)
     : m_kind(kind), m_dropData(readData)
 {
     if (kind == Kind::Drag)
-        m_dragData = std::make_unique<QKMimeData>();
+        m_dragData = std::make_unique<QKDragMimeData>();
 }
 
 QKPasteboard::QKPasteboard(QKPasteboard&&) noexcept = default;
@@ -99,9 +104,9 @@ const QMimeData* QKPasteboard::readableData() const
     return nullptr;
 }
 
-bool QKPasteboard::isOwnData(const QMimeData* data) const
+bool QKPasteboard::isOwnDragData(const QMimeData* data) const
 {
-    return m_kind != Kind::General && dynamic_cast<const QKMimeData*>(data) != nullptr;
+    return m_kind != Kind::General && dynamic_cast<const QKDragMimeData*>(data) != nullptr;
 }
 
 QStringList QKPasteboard::types() const
@@ -110,7 +115,7 @@ QStringList QKPasteboard::types() const
     if (!data)
         return {};
     QStringList out;
-    const bool own = isOwnData(data);
+    const bool own = isOwnDragData(data);
     for (const QString& format : data->formats()) {
         if (isDeviceType(format) && !own)
             continue;
@@ -124,7 +129,7 @@ bool QKPasteboard::hasType(const QString& type) const
     const QMimeData* data = readableData();
     if (!data || type.isEmpty())
         return false;
-    if (isDeviceType(type) && !isOwnData(data))
+    if (isDeviceType(type) && !isOwnDragData(data))
         return false;
     return data->hasFormat(type);
 }
@@ -150,7 +155,7 @@ bool QKPasteboard::clearContents()
     case Kind::Drag:
         if (!m_dragData)
             return false;
-        m_dragData = std::make_unique<QKMimeData>();
+        m_dragData = std::make_unique<QKDragMimeData>();
         return true;
     case Kind::Drop:
         return false;

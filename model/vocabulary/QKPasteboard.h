@@ -90,7 +90,7 @@ private:
     QKPasteboard(Kind kind, const QMimeData* readData);
 
     const QMimeData* readableData() const;
-    bool isOwnData(const QMimeData* data) const;
+    bool isOwnDragData(const QMimeData* data) const;
     bool writeFormat(const QString& format, const QByteArray& bytes);
 
     Kind m_kind;

@@ -258,10 +258,15 @@ TEST_F(QKPasteboardTest, CameraIndexesOnlyFromADragOfThisProcess)
     EXPECT_FALSE(foreignDrop.deviceImageIndexes().has_value());
     EXPECT_TRUE(foreignDrop.dataForType(type).isEmpty());
 
-    // Nor on the clipboard, even written by this process.
+    // Nor on the clipboard, even written by this process, nor when that
+    // clipboard content is handed over as the data of a drop.
     QKPasteboard general = QKPasteboard::generalPasteboard();
     ASSERT_TRUE(general.setDeviceImageIndexes(indexes));
     EXPECT_FALSE(general.deviceImageIndexes().has_value());
+    const QMimeData* clipboardData = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(clipboardData, nullptr);
+    ASSERT_TRUE(clipboardData->hasFormat(type));
+    EXPECT_FALSE(QKPasteboard::pasteboardWithMimeData(clipboardData).deviceImageIndexes().has_value());
 }
 
 TEST_F(QKPasteboardTest, DragsCarryTheirDataAndDropsAreReadOnly)
