@@ -279,7 +279,8 @@ public:
     KeyedArchiver& operator=(const KeyedArchiver&) = delete;
 
     // The root object as a binary property list; empty on failure (e.g. an
-    // object graph deeper than the reader accepts).
+    // object graph deeper than the reader accepts, or a string holding a NUL
+    // character, which the property-list writer cannot store).
     static QByteArray archivedDataWithRootObject(const ArchiveValue& root,
                                                  PlistFormat format = PlistFormat::Binary);
 

@@ -168,6 +168,11 @@ quint64 KeyedArchiver::Impl::encode(const ArchiveValue& v)
         return 0;
     case Type::String: {
         const QString s = v.toString();
+        // libplist takes strings NUL-terminated and would cut this one short.
+        if (s.contains(QChar(0))) {
+            fail(u"string contains a NUL character"_qs);
+            return 0;
+        }
         if (!v.isMutable())
             return unique(stringUIDs, s, newString(s));
         return encodeDictObject(className, builtInChain(className),

@@ -488,6 +488,12 @@ TEST_F(KeyedArchiveTest, WriterRefusesGraphsTheReaderWouldRefuse)
     EXPECT_TRUE(KeyedArchiver::archivedDataWithRootObject(loop).isEmpty());
     loop->partner.reset();
 
+    // libplist cannot hold a NUL inside a string: refused rather than cut short.
+    const QString withNul = u"before"_qs + QChar(0) + u"after"_qs;
+    EXPECT_TRUE(KeyedArchiver::archivedDataWithRootObject(ArchiveValue(withNul)).isEmpty());
+    EXPECT_TRUE(KeyedArchiver::archivedDataWithRootObject(ArchiveDictionary{{withNul, ArchiveValue::integer(1)}})
+                    .isEmpty());
+
     ArchiveValue deep = ArchiveValue::integer(1);
     for (int i = 0; i < 300; ++i)
         deep = ArchiveValue(ArchiveArray{deep});
