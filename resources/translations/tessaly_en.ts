@@ -56,8 +56,8 @@
         <translation>Some of these photos are used in the open collage. Remove them anyway?</translation>
     </message>
     <message id="QK_DELETE_MATERCATEGORY">
-        <source>This category still holds photos. Delete the category anyway?</source>
-        <translation>This category still holds photos. Delete the category anyway?</translation>
+        <source>This category holds photos. Deleting it also removes them from your photo list. Delete the category anyway?</source>
+        <translation>This category holds photos. Deleting it also removes them from your photo list. Delete the category anyway?</translation>
     </message>
     <message id="QK_EDITTOOLBAR_RIGHTROTATE">
         <source>Rotate Right</source>
