@@ -15,7 +15,9 @@ inline constexpr char QKDeviceAddImageData[] = "qk_image_indexs_data";
 // Plain strings: one clip-art identify, one frame identify.
 inline constexpr char QKClipArtDragType[] = "QKClipArtDragType";
 inline constexpr char QKFrameDragType[] = "QKFrameDragType";
-// Keyed archive of one QKText.
+// Keyed archive of one QKText: the text the add-text command drops. The name
+// is ours: that archive reaches the canvas as data rather than through a
+// pasteboard, and this type gives it its allow-list.
 inline constexpr char QKTextDragType[] = "QKTextDragType";
 // Keyed archive of one QKTemplate, on the clipboard.
 inline constexpr char QKTemplateCopyType[] = "QKTemplateCopyType";
