@@ -38,7 +38,10 @@ QString QKLocalizedString(const char* key)
         return {};
     installStringsTable();
     // qtTrId answers the id itself for a key the table lacks.
-    return qtTrId(key);
+    const QString text = qtTrId(key);
+    if (text == QLatin1String(key))
+        return {};
+    return text;
 }
 
 QString QKLocalizedString(const QString& key)

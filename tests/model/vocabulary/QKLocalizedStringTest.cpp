@@ -21,12 +21,11 @@ TEST(QKLocalizedString, KnownTexts)
     EXPECT_EQ(QKLocalizedString(QStringLiteral("QV_C_WARNING")), QStringLiteral("Warning"));
 }
 
-TEST(QKLocalizedString, UnknownKeyAnswersTheKeyItself)
+TEST(QKLocalizedString, UnknownKeyAnswersEmpty)
 {
-    EXPECT_EQ(QKLocalizedString("QV_NO_SUCH_KEY"), QStringLiteral("QV_NO_SUCH_KEY"));
-    EXPECT_EQ(QKLocalizedString(QStringLiteral("QK_DELETE_PHOTOS")), QStringLiteral("QK_DELETE_PHOTOS"));
-    // Keys are compared exactly: a different case is another key.
-    EXPECT_EQ(QKLocalizedString("qv_c_ok"), QStringLiteral("qv_c_ok"));
+    EXPECT_TRUE(QKLocalizedString("QV_NO_SUCH_KEY").isEmpty());
     EXPECT_TRUE(QKLocalizedString("").isEmpty());
     EXPECT_TRUE(QKLocalizedString(static_cast<const char*>(nullptr)).isEmpty());
+    // Keys are compared exactly: a different case is another key.
+    EXPECT_TRUE(QKLocalizedString("qv_c_ok").isEmpty());
 }
