@@ -12,6 +12,8 @@ namespace platform {
 // per-pixel filters fused into one kernel costs one read and one write.
 class PixelMap {
 public:
+    static constexpr int kBlock = LinearLight::kMaxBlock;
+
     static QImage premultiplied(const QImage& image)
     {
         return image.format() == QImage::Format_ARGB32_Premultiplied
@@ -36,13 +38,31 @@ public:
         uchar* outBits = out.bits();
         const qsizetype outStride = out.bytesPerLine();
         RowBands::run(src.height(), w, [&](int y0, int y1) {
+            // Pixels go through in blocks, one channel to an array, so that
+            // the kernel and the encoder run as vector loops; only the table
+            // look-ups stay one at a time.
+            alignas(64) float r[kBlock], g[kBlock], b[kBlock], a[kBlock];
             for (int y = y0; y < y1; ++y) {
                 const QRgb* in = reinterpret_cast<const QRgb*>(srcBits + y * srcStride);
                 QRgb* o = reinterpret_cast<QRgb*>(outBits + y * outStride);
-                for (int x = 0; x < w; ++x) {
-                    LinearPixel p = LinearLight::decode(in[x]);
-                    kernel(p, x, y);
-                    o[x] = LinearLight::encode(p);
+                for (int x0 = 0; x0 < w; x0 += kBlock) {
+                    const int n = w - x0 < kBlock ? w - x0 : kBlock;
+                    for (int i = 0; i < n; ++i) {
+                        const LinearPixel p = LinearLight::decode(in[x0 + i]);
+                        r[i] = p.r;
+                        g[i] = p.g;
+                        b[i] = p.b;
+                        a[i] = p.a;
+                    }
+                    for (int i = 0; i < n; ++i) {
+                        LinearPixel p{r[i], g[i], b[i], a[i]};
+                        kernel(p, x0 + i, y);
+                        r[i] = p.r;
+                        g[i] = p.g;
+                        b[i] = p.b;
+                        a[i] = p.a;
+                    }
+                    LinearLight::encodeBlock(r, g, b, a, n, o + x0);
                 }
             }
         });

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/image/ImageFilters.h"
 #include "platform/image/ImageShadow.h"
@@ -42,6 +43,34 @@ TEST(LinearLight, EveryEightBitValueSurvivesARoundTrip)
         EXPECT_NEAR(qRed(back), qRed(p), 1);
         EXPECT_NEAR(qGreen(back), qGreen(p), 1);
         EXPECT_NEAR(qBlue(back), qBlue(p), 1);
+    }
+}
+
+TEST(LinearLight, BlockEncoderAgreesWithThePixelEncoder)
+{
+    // Values in and far out of range, NaN and infinities, on every lane and
+    // in the scalar tail (n = 7 leaves three after one vector step).
+    const float special[] = {0.f, 1.f, -0.f, -1e-9f, 1e-9f, 0.5f, 0.99999f, 1.00001f, -3.f, 7.f,
+                             std::nanf(""), INFINITY, -INFINITY, 0.0031308f, 0.2126f, 1.f / 255.f};
+    std::vector<float> values(std::begin(special), std::end(special));
+    for (int i = 0; i <= 4096; ++i)
+        values.push_back(i / 4096.f * 1.2f - 0.1f);
+    const int n = 256;
+    for (size_t start = 0; start < values.size(); start += 97) {
+        float r[n], g[n], b[n], a[n];
+        for (int i = 0; i < n; ++i) {
+            r[i] = values[(start + size_t(i)) % values.size()];
+            g[i] = values[(start + size_t(i) * 7 + 3) % values.size()];
+            b[i] = values[(start + size_t(i) * 13 + 5) % values.size()];
+            a[i] = values[(start + size_t(i) * 29 + 11) % values.size()];
+        }
+        for (int count : {n, 7, 1}) {
+            QRgb out[n];
+            LinearLight::encodeBlock(r, g, b, a, count, out);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(out[i], LinearLight::encode({r[i], g[i], b[i], a[i]}))
+                    << r[i] << " " << g[i] << " " << b[i] << " " << a[i];
+        }
     }
 }
 
