@@ -176,13 +176,19 @@ QImage ImageFilters::sharpenLuminance(const QImage& image, float sharpness, floa
         }
         const QRgb* in = src.row(y);
         QRgb* o = reinterpret_cast<QRgb*>(outBits + y * outStride);
-        for (int x = 0; x < w; ++x) {
-            LinearPixel p = LinearLight::decode(in[x]);
-            const float d = sharpness * (luma(p) - blurred[size_t(x)]);
-            p.r += d;
-            p.g += d;
-            p.b += d;
-            o[x] = LinearLight::encode(p);
+        constexpr int kBlock = LinearLight::kMaxBlock;
+        alignas(64) float cr[kBlock], cg[kBlock], cb[kBlock], ca[kBlock];
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int n = std::min(kBlock, w - x0);
+            for (int i = 0; i < n; ++i) {
+                const LinearPixel p = LinearLight::decode(in[x0 + i]);
+                const float d = sharpness * (luma(p) - blurred[size_t(x0 + i)]);
+                cr[i] = p.r + d;
+                cg[i] = p.g + d;
+                cb[i] = p.b + d;
+                ca[i] = p.a;
+            }
+            LinearLight::encodeBlock(cr, cg, cb, ca, n, o + x0);
         }
     };
     SeparableBands::run(w, h, r, 1, horizontal, emitRow);
@@ -247,9 +253,19 @@ QImage ImageFilters::boxBlur(const QImage& image, int radius)
                 a[i] += row[i];
         }
         QRgb* o = reinterpret_cast<QRgb*>(outBits + y * outStride);
-        for (int x = 0; x < w; ++x) {
-            const float* a = &acc[size_t(x) * 4];
-            o[x] = LinearLight::encode(unpremultiply({a[0] * norm, a[1] * norm, a[2] * norm, a[3] * norm}));
+        constexpr int kBlock = LinearLight::kMaxBlock;
+        alignas(64) float cr[kBlock], cg[kBlock], cb[kBlock], ca[kBlock];
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int n = std::min(kBlock, w - x0);
+            for (int i = 0; i < n; ++i) {
+                const float* a = &acc[size_t(x0 + i) * 4];
+                const LinearPixel p = unpremultiply({a[0] * norm, a[1] * norm, a[2] * norm, a[3] * norm});
+                cr[i] = p.r;
+                cg[i] = p.g;
+                cb[i] = p.b;
+                ca[i] = p.a;
+            }
+            LinearLight::encodeBlock(cr, cg, cb, ca, n, o + x0);
         }
     };
     SeparableBands::run(w, h, radius, 4, horizontal, emitRow);
