@@ -67,10 +67,12 @@ struct BinaryReader {
     }
 
     // Checks one object's bounds; for a container, answers where its
-    // references start and how many there are.
-    bool object(quint64 index, quint64* refsStart, quint64* refCount) const
+    // references start and how many there are; for a string or data, the
+    // bytes the parser allocates for it.
+    bool object(quint64 index, quint64* refsStart, quint64* refCount, quint64* leafBytes) const
     {
         *refCount = 0;
+        *leafBytes = 0;
         quint64 pos = 0;
         if (!offsetOf(index, &pos))
             return fail("object offset out of range");
@@ -111,6 +113,9 @@ struct BinaryReader {
                 unit = 2 * quint64(refSize);
             if (length > room / unit)
                 return fail("object runs past the end");
+            // A UTF-16 unit becomes up to three bytes of UTF-8.
+            if (kind <= 0x6)
+                *leafBytes = kind == 0x6 ? 3 * length : length;
             if (kind >= 0xA) {
                 *refsStart = data;
                 *refCount = kind == 0xD ? 2 * length : length;
@@ -146,20 +151,25 @@ bool checkBinaryPlistShape(const QByteArray& data, int maxDepth, QString* error)
     r.objectsEnd = r.tableOffset;
 
     // Iterative depth-first walk: height of every reachable object, the size
-    // the parser's copy would reach, and no cycles.
+    // the parser's copy would reach (in nodes, and in string and data bytes,
+    // since a shared leaf is copied whole at every reference), and no cycles.
+    // Writers share equal strings, so a sound file's keys expand a few times
+    // over; the byte bound leaves room for that.
     enum : uchar { Unseen, Open, Done };
     std::vector<uchar> state(r.count, Unseen);
     std::vector<quint32> height(r.count, 0);
     std::vector<quint64> expanded(r.count, 0);
+    std::vector<quint64> expandedBytes(r.count, 0);
     struct Frame {
-        quint64 index, refsStart, refCount, next;
+        quint64 index, refsStart, refCount, next, bytes;
     };
     std::vector<Frame> stack;
     const quint64 expandLimit = 2 * size + 16;
+    const quint64 expandBytesLimit = 32 * size + (quint64(1) << 20);
 
     auto open = [&](quint64 index) -> bool {
-        Frame f{index, 0, 0, 0};
-        if (!r.object(index, &f.refsStart, &f.refCount))
+        Frame f{index, 0, 0, 0, 0};
+        if (!r.object(index, &f.refsStart, &f.refCount, &f.bytes))
             return false;
         state[index] = Open;
         stack.push_back(f);
@@ -184,15 +194,20 @@ bool checkBinaryPlistShape(const QByteArray& data, int maxDepth, QString* error)
         }
         quint32 h = 0;
         quint64 total = 1;
+        quint64 totalBytes = f.bytes;
         for (quint64 i = 0; i < f.refCount; ++i) {
             const quint64 child = readBigEndian(bytes + f.refsStart + i * quint64(r.refSize), r.refSize);
             h = std::max(h, height[child]);
             total += expanded[child];
-            if (total > expandLimit)
+            totalBytes += expandedBytes[child];
+            if (total > expandLimit || totalBytes > expandBytesLimit)
                 return r.fail("property list expands too far");
         }
+        if (totalBytes > expandBytesLimit)
+            return r.fail("property list expands too far");
         height[f.index] = h + 1;
         expanded[f.index] = total;
+        expandedBytes[f.index] = totalBytes;
         state[f.index] = Done;
         stack.pop_back();
     }

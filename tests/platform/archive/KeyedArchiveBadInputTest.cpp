@@ -17,7 +17,7 @@ const QStringList kEverything{u"NSString"_qs,   u"NSNumber"_qs, u"NSData"_qs,  u
 
 // Every malformed archive reads as nil with a reason, and none crashes or hangs
 // (the deep and self-multiplying property lists would, handed to libplist as
-// they are).
+// they are: the shared-leaf one asks it for ten gigabytes).
 TEST(KeyedArchiveBadInput, EveryMalformedArchiveReadsAsNil)
 {
     const QString dir = tessaly::test::freshDir(u"bad"_qs);
@@ -38,6 +38,7 @@ TEST(KeyedArchiveBadInput, EveryMalformedArchiveReadsAsNil)
         u"missing_objects"_qs,         u"missing_top"_qs,         u"nested_300"_qs,
         u"no_null_first"_qs,           u"not_a_plist"_qs,         u"objects_not_array"_qs,
         u"plist_not_dict"_qs,          u"root_not_uid"_qs,        u"root_uid_out_of_range"_qs,
+        u"shared_leaf_binary_plist"_qs,
         u"too_many_objects"_qs,        u"truncated_xml"_qs,       u"unknown_class"_qs,
         u"version_as_string"_qs,       u"wrong_archiver"_qs,      u"wrong_type_key"_qs,
         u"wrong_type_objects"_qs,      u"wrong_version"_qs};

@@ -185,6 +185,20 @@ def binary_doubling(levels):
     return bytes(body)
 
 
+def binary_shared_leaf(refs, leaf_size):
+    """An array referring `refs` times to one data object of `leaf_size` bytes."""
+    body = bytearray(b"bplist00")
+    offsets = [len(body)]
+    body += bytes([0xAF, 0x12]) + struct.pack(">I", refs) + (1).to_bytes(4, "big") * refs
+    offsets.append(len(body))
+    body += bytes([0x4F, 0x12]) + struct.pack(">I", leaf_size) + b"x" * leaf_size
+    table = len(body)
+    for o in offsets:
+        body += o.to_bytes(4, "big")
+    body += bytes(6) + bytes([4, 4]) + struct.pack(">QQQ", len(offsets), 0, table)
+    return bytes(body)
+
+
 def bad(directory):
     def save(name, data):
         with open(f"{directory}/{name}", "wb") as f:
@@ -273,6 +287,7 @@ def bad(directory):
     # Property lists that would crash or swamp a naive parser.
     save("deep_binary_plist", binary_chain(200000))
     save("doubling_binary_plist", binary_doubling(60))
+    save("shared_leaf_binary_plist", binary_shared_leaf(100000, 100000))
     save("deep_xml_plist", b'<?xml version="1.0"?><plist version="1.0">' + b"<array>" * 200000
          + b"</array>" * 200000 + b"</plist>")
     # The same, with a "/>" inside each tag's quoted attribute.
