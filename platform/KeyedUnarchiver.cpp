@@ -101,6 +101,10 @@ struct KeyedUnarchiver::Impl {
     QHash<quint64, ArchiveValue> objectsMade; // model objects, one per UID
     QHash<QPair<quint64, int>, ArchiveValue> values;
     QSet<quint64> inProgress;
+    // Attribute runs and index ranges made over the whole decode. Objects
+    // may share their run data, and every sharer makes its own copy of the
+    // runs; a sound archive makes fewer than it has bytes.
+    qint64 itemBudget = 0;
     int depth = 0;
     bool failed = false;
     QString error;
@@ -409,6 +413,9 @@ ArchiveValue KeyedUnarchiver::Impl::decodeDictObject(quint64 uid, plist_t dict, 
             // Each range takes at least two bytes: a larger count cannot be true.
             if (rangeCount > bytes.size() / 2)
                 return fail(u"malformed index set"_qs);
+            if (rangeCount > itemBudget)
+                return fail(u"archive expands too far"_qs);
+            itemBudget -= rangeCount;
             std::vector<IndexSet::Range> ranges;
             ranges.reserve(size_t(rangeCount));
             qsizetype pos = 0;
@@ -454,6 +461,8 @@ ArchiveValue KeyedUnarchiver::Impl::decodeDictObject(quint64 uid, plist_t dict, 
                     || index >= quint64(dicts.size()) || dicts[qsizetype(index)].type() != Type::Dictionary
                     || length > quint64(text.string.size()) - covered)
                     return fail(u"malformed attribute runs"_qs);
+                if (--itemBudget < 0)
+                    return fail(u"archive expands too far"_qs);
                 covered += length;
                 text.runs.push_back({qsizetype(length), dicts[qsizetype(index)].toDictionary()});
             }
@@ -529,6 +538,7 @@ std::unique_ptr<KeyedUnarchiver> KeyedUnarchiver::initForReadingFromData(const Q
         return refuse(u"$objects does not start with $null"_qs);
     impl->objects = objects;
     impl->count = count;
+    impl->itemBudget = data.size() + 4096;
     impl->current.push_back(top);
     return std::unique_ptr<KeyedUnarchiver>(new KeyedUnarchiver(std::move(impl)));
 }

@@ -38,7 +38,7 @@ TEST(KeyedArchiveBadInput, EveryMalformedArchiveReadsAsNil)
         u"missing_objects"_qs,         u"missing_top"_qs,         u"nested_300"_qs,
         u"no_null_first"_qs,           u"not_a_plist"_qs,         u"objects_not_array"_qs,
         u"plist_not_dict"_qs,          u"root_not_uid"_qs,        u"root_uid_out_of_range"_qs,
-        u"shared_leaf_binary_plist"_qs,
+        u"shared_attribute_runs"_qs,   u"shared_leaf_binary_plist"_qs,
         u"too_many_objects"_qs,        u"truncated_xml"_qs,       u"unknown_class"_qs,
         u"version_as_string"_qs,       u"wrong_archiver"_qs,      u"wrong_type_key"_qs,
         u"wrong_type_objects"_qs,      u"wrong_version"_qs};

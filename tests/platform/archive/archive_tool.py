@@ -271,6 +271,16 @@ def bad(directory):
     })
     save("attribute_runs_too_long", binary(b.archive(t)))
 
+    # Many texts sharing one long run list: each would copy every run.
+    b = Builder()
+    text = b.add("a" * 1000)
+    info = b.add(varints(*([1, 0] * 1000)))
+    runs = b.obj("NSArray", {"NS.objects": [b.obj("NSDictionary", {"NS.keys": [], "NS.objects": []})]})
+    cls = b.cls("NSAttributedString")
+    texts = [b.add({"NSString": text, "NSAttributes": runs, "NSAttributeInfo": info, "$class": cls})
+             for _ in range(2000)]
+    save("shared_attribute_runs", binary(b.archive(b.obj("NSArray", {"NS.objects": texts}))))
+
     # 300 arrays nested through references.
     b = Builder()
     uids = [b.add(None) for _ in range(300)]
