@@ -44,28 +44,39 @@ QImage ImageShadow::blurredAlpha(const QImage& layer, double sigma)
     const qsizetype inStride = alpha.bytesPerLine();
     uchar* outBits = out.bits();
     const qsizetype outStride = out.bytesPerLine();
+    // Both passes run tap by tap over whole rows, so that the loops over x
+    // vectorise; the horizontal one reads a row padded with the transparent
+    // outside instead of checking bounds.
     auto horizontal = [&](int yy, float* row) {
         if (yy < 0 || yy >= h) {
             std::fill_n(row, w, 0.f);
             return;
         }
+        thread_local std::vector<float> padded;
+        padded.assign(size_t(w) + 2 * size_t(r), 0.f);
         const uchar* in = inBits + yy * inStride;
-        for (int x = 0; x < w; ++x) {
-            float s = 0.f;
-            const int k0 = std::max(-r, -x), k1 = std::min(r, w - 1 - x);
-            for (int k = k0; k <= k1; ++k)
-                s += weights[size_t(k + r)] * float(in[x + k]);
-            row[x] = s;
+        for (int x = 0; x < w; ++x)
+            padded[size_t(x + r)] = float(in[x]);
+        std::fill_n(row, w, 0.f);
+        for (int k = 0; k <= 2 * r; ++k) {
+            const float wk = weights[size_t(k)];
+            const float* tap = padded.data() + k;
+            for (int x = 0; x < w; ++x)
+                row[x] += wk * tap[x];
         }
     };
     auto emitRow = [&](int y, const float* const* rows) {
-        uchar* o = outBits + y * outStride;
-        for (int x = 0; x < w; ++x) {
-            float s = 0.f;
-            for (int k = 0; k <= 2 * r; ++k)
-                s += weights[size_t(k)] * rows[k][x];
-            o[x] = static_cast<uchar>(std::clamp(s + 0.5f, 0.f, 255.f));
+        thread_local std::vector<float> sum;
+        sum.assign(size_t(w), 0.f);
+        for (int k = 0; k <= 2 * r; ++k) {
+            const float wk = weights[size_t(k)];
+            const float* row = rows[k];
+            for (int x = 0; x < w; ++x)
+                sum[size_t(x)] += wk * row[x];
         }
+        uchar* o = outBits + y * outStride;
+        for (int x = 0; x < w; ++x)
+            o[x] = static_cast<uchar>(std::clamp(sum[size_t(x)] + 0.5f, 0.f, 255.f));
     };
     SeparableBands::run(w, h, r, 1, horizontal, emitRow);
     return out;
