@@ -500,7 +500,9 @@ bool parseComponents(const QByteArray& bytes, std::vector<double>* out, int maxC
     if (nul >= 0)
         view = view.first(nul);
     *out = scanNumbers(view, maxCount);
-    return !out->empty() && int(out->size()) <= maxCount;
+    // "nan" and "inf" scan as numbers but are no colour component.
+    return !out->empty() && int(out->size()) <= maxCount
+        && std::all_of(out->begin(), out->end(), [](double v) { return std::isfinite(v); });
 }
 
 void appendVarint(QByteArray* out, quint64 value)

@@ -387,7 +387,7 @@ ArchiveValue KeyedUnarchiver::Impl::decodeDictObject(quint64 uid, plist_t dict, 
     if (is(u"NSFont")) {
         const ArchiveValue name = decodeReference(plist_dict_get_item(dict, "NSName"), listId(stringClasses()), false);
         Font f;
-        if (name.type() != Type::String || !inlineReal(dict, "NSSize", &f.size))
+        if (name.type() != Type::String || !inlineReal(dict, "NSSize", &f.size) || !std::isfinite(f.size))
             return fail(u"malformed font"_qs);
         f.name = name.toString();
         inlineInteger(dict, "NSfFlags", &f.flags);

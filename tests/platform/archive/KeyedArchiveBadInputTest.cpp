@@ -31,7 +31,8 @@ TEST(KeyedArchiveBadInput, EveryMalformedArchiveReadsAsNil)
 
     const QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
     const QStringList expected{
-        u"attribute_runs_too_long"_qs, u"bad_class_ref"_qs,      u"cycle_array"_qs,
+        u"attribute_runs_too_long"_qs, u"bad_class_ref"_qs,      u"colour_nan"_qs,
+        u"cycle_array"_qs,             u"font_size_nan"_qs,
         u"deep_binary_plist"_qs,       u"deep_xml_plist"_qs,      u"deep_xml_attribute_plist"_qs,
         u"doubling_binary_plist"_qs,
         u"element_uid_out_of_range"_qs, u"empty"_qs,              u"index_set_overclaimed"_qs,

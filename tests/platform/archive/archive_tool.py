@@ -262,6 +262,13 @@ def bad(directory):
     s = b.obj("NSIndexSet", {"NSRangeCount": 1000000, "NSRangeData": varints(1, 1)})
     save("index_set_overclaimed", binary(b.archive(s)))
 
+    # A colour component and a font size that are no numbers.
+    b = Builder()
+    save("colour_nan", binary(b.archive(b.obj("NSColor", {"NSColorSpace": 2, "NSRGB": b"nan 0 0 1\x00"}))))
+    b = Builder()
+    save("font_size_nan", binary(b.archive(b.obj("NSFont", {"NSName": b.add("Arial"), "NSSize": float("nan"),
+                                                            "NSfFlags": 16}))))
+
     # Attribute runs longer than the text.
     b = Builder()
     t = b.obj("NSAttributedString", {
