@@ -231,16 +231,29 @@ QImage ImageFilters::boxBlur(const QImage& image, int radius)
         for (int x = 0; x < std::min(radius, w); ++x)
             for (int c = 0; c < 4; ++c)
                 s[c] += line[size_t(x) * 4 + size_t(c)];
-        for (int x = 0; x < w; ++x) {
-            const int add = x + radius, drop = x - radius - 1;
+        // Three stretches, so that the four channels step together without
+        // a bounds check: the window entering the row, inside it, leaving it.
+        const float* l = line.data();
+        auto step = [&](int x, bool add, bool drop) {
+            float* o = row + size_t(x) * 4;
             for (int c = 0; c < 4; ++c) {
-                if (add < w)
-                    s[c] += line[size_t(add) * 4 + size_t(c)];
-                if (drop >= 0)
-                    s[c] -= line[size_t(drop) * 4 + size_t(c)];
-                row[size_t(x) * 4 + size_t(c)] = s[c];
+                if (add)
+                    s[c] += l[size_t(x + radius) * 4 + size_t(c)];
+                if (drop)
+                    s[c] -= l[size_t(x - radius - 1) * 4 + size_t(c)];
+                o[c] = s[c];
             }
-        }
+        };
+        const int firstDrop = std::min(w, radius + 1), lastAdd = std::max(0, w - radius);
+        int x = 0;
+        for (; x < std::min(firstDrop, lastAdd); ++x)
+            step(x, true, false);
+        for (; x < firstDrop; ++x)
+            step(x, false, false);
+        for (; x < lastAdd; ++x)
+            step(x, true, true);
+        for (; x < w; ++x)
+            step(x, false, true);
     };
     auto emitRow = [&](int y, const float* const* rows) {
         std::vector<float>& acc = scratch(1, size_t(w) * 4);

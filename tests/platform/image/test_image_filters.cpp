@@ -101,6 +101,14 @@ TEST(ImageFilters, BoxBlurFadesEdgesToTransparent)
     const QColor c = QColor::fromRgba(out.pixel(0, 0)).toRgb();
     EXPECT_NEAR(qRed(qUnpremultiply(out.pixel(0, 0))), 200, 2) << c.name().toStdString();
     EXPECT_EQ(out.pixel(20, 20), qRgb(200, 100, 50));
+
+    // Narrower and shorter than the window: every pixel sees the whole picture.
+    const QImage small = ImageFilters::boxBlur(solid(4, 6, qRgb(200, 100, 50)), 5);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_NEAR(qAlpha(small.pixel(x, y)), 255.0 * 24 / 121, 1) << x << "," << y;
+            EXPECT_NEAR(qRed(qUnpremultiply(small.pixel(x, y))), 200, 2) << x << "," << y;
+        }
 }
 
 TEST(ImageFilters, PerPixelFiltersWorkInLinearLight)
