@@ -1,0 +1,354 @@
+#include "model/QKResourceLayout.h"
+
+#include <QSizeF>
+
+#include <cmath>
+#include <optional>
+
+#include "model/QKImageEffect/QKImageEffect.h"
+#include "model/QKRedEyeMover/QKRedEyeMover.h"
+#include "model/QKResource.h"
+#include "model/QKResourceFlyWeight.h"
+#include "model/QKResourceMgr.h"
+#include "platform/Log.h"
+#include "platform/image/YUpCanvas.h"
+
+namespace {
+
+const QString kMatterIDKey = QStringLiteral("QKResourceLayoutMatterID");
+const QString kPosXKey = QStringLiteral("QKResourceMatterPosX");
+const QString kPosYKey = QStringLiteral("QKResourceMatterPosY");
+const QString kPosWidthKey = QStringLiteral("QKResourceMatterPosWidth");
+const QString kPosHeightKey = QStringLiteral("QKResourceMatterPosHeight");
+const QString kRotateDegreeKey = QStringLiteral("QKResourceLayoutMatterRotateDegree");
+const QString kScalingKey = QStringLiteral("QKResourceMatterScaling");
+const QString kFlipTypeKey = QStringLiteral("kQKResourceLayoutMatterFlipType");
+const QString kShadowColorKey = QStringLiteral("QKBorderLayoutShadowColor");
+const QString kShadowBlurRadiusKey = QStringLiteral("QKBorderLayoutShadowBlurRadius");
+const QString kShadowOffsetKey = QStringLiteral("QKBorderLayoutShadowOffset");
+const QString kShadowTransValueKey = QStringLiteral("QKBorderLayoutShadowTransValue");
+const QString kRemoveRedEyeKey = QStringLiteral("QKBorderLayoutRemoveRedEye");
+const QString kImageEffectKey = QStringLiteral("QKBorderLayoutImageEffect");
+
+bool isOdd(std::int64_t count)
+{
+    return count % 2 != 0;
+}
+
+// Counts come from archives and may sit at the ends of the range; the sum
+// wraps instead of overflowing, which keeps its parity.
+std::int64_t wrappingAdd(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+// The whole-degree part of an angle; none for an angle no integer holds.
+std::optional<std::int64_t> wholeDegrees(double degree)
+{
+    if (!std::isfinite(degree) || std::fabs(degree) >= 9.2e18)
+        return std::nullopt;
+    return static_cast<std::int64_t>(degree);
+}
+
+bool isQuarterTurn(std::optional<std::int64_t> d)
+{
+    return d && (*d == 90 || *d == -90);
+}
+
+bool isUprightOrHalfTurn(std::optional<std::int64_t> d)
+{
+    return d && (*d == 0 || *d == 180 || *d == -180);
+}
+
+// The picture's size in whole pixels for a rectangle of w × h template
+// units; empty when the rectangle has no area or is too large to render.
+QSize renderSize(double w, double h)
+{
+    if (!std::isfinite(w) || !std::isfinite(h) || w < 0.5 || h < 0.5)
+        return {};
+    const double pw = std::round(w);
+    const double ph = std::round(h);
+    if (pw * ph > QKResourceLayout::kMaxRenderPixels || pw > 1e9 || ph > 1e9)
+        return {};
+    return QSize(int(pw), int(ph));
+}
+
+} // namespace
+
+QKResourceLayout::QKResourceLayout() = default;
+QKResourceLayout::~QKResourceLayout() = default;
+
+void QKResourceLayout::registerArchiveClass()
+{
+    static const bool registered = [] {
+        platform::KeyedArchiveRegistry::registerClass(
+            QStringLiteral("QKResourceLayout"),
+            [](platform::KeyedUnarchiver& coder) -> std::shared_ptr<platform::Codable> { return initWithCoder(coder); });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+std::shared_ptr<QKResourceLayout> QKResourceLayout::initWithCoder(platform::KeyedUnarchiver& coder)
+{
+    auto layout = std::make_shared<QKResourceLayout>();
+    if (!layout->decodeResourceLayoutFields(coder))
+        return nullptr;
+    return layout;
+}
+
+QString QKResourceLayout::archiveClassName() const
+{
+    return QStringLiteral("QKResourceLayout");
+}
+
+QStringList QKResourceLayout::archiveClassChain() const
+{
+    return {QStringLiteral("QKResourceLayout"), QStringLiteral("NSObject")};
+}
+
+void QKResourceLayout::encodeWithCoder(platform::KeyedArchiver& coder) const
+{
+    encodeResourceLayoutFields(coder);
+}
+
+void QKResourceLayout::encodeResourceLayoutFields(platform::KeyedArchiver& coder) const
+{
+    coder.encodeObject_forKey(platform::ArchiveValue(_resourceID), kMatterIDKey);
+    coder.encodeFloat_forKey(_resourcePosition.origin.x, kPosXKey);
+    coder.encodeFloat_forKey(_resourcePosition.origin.y, kPosYKey);
+    coder.encodeFloat_forKey(_resourcePosition.size.width, kPosWidthKey);
+    coder.encodeFloat_forKey(_resourcePosition.size.height, kPosHeightKey);
+    coder.encodeDouble_forKey(_resourceRotateDegree, kRotateDegreeKey);
+    coder.encodeDouble_forKey(_resourceScale, kScalingKey);
+    coder.encodeObject_forKey(platform::ArchiveValue::array({platform::ArchiveValue::integer(_flipCount.hFlipCount),
+                                                             platform::ArchiveValue::integer(_flipCount.vFlipCount)}),
+                              kFlipTypeKey);
+    coder.encodeObject_forKey(_borderShadowColor ? platform::ArchiveValue::color(*_borderShadowColor)
+                                                 : platform::ArchiveValue::null(),
+                              kShadowColorKey);
+    coder.encodeInt64_forKey(_borderShadowBlurRadius, kShadowBlurRadiusKey);
+    coder.encodeSize_forKey(platform::toQSizeF(_borderShadowOffset), kShadowOffsetKey);
+    coder.encodeInt64_forKey(_borderShadowTransparentValue, kShadowTransValueKey);
+    coder.encodeBool_forKey(_removeRedEye, kRemoveRedEyeKey);
+    coder.encodeInteger_forKey(_imageEffect, kImageEffectKey);
+}
+
+bool QKResourceLayout::decodeResourceLayoutFields(platform::KeyedUnarchiver& coder)
+{
+    const platform::ArchiveValue identify = coder.decodeObjectOfClass_forKey(QStringLiteral("NSString"), kMatterIDKey);
+    _resourceID = identify.isNull() ? QString() : identify.toString();
+
+    // Positions are stored in single precision.
+    _resourcePosition = platform::Rect(double(coder.decodeFloatForKey(kPosXKey)), double(coder.decodeFloatForKey(kPosYKey)),
+                                       double(coder.decodeFloatForKey(kPosWidthKey)),
+                                       double(coder.decodeFloatForKey(kPosHeightKey)));
+    // Rotation and scaling are written as doubles but read back as their
+    // 32-bit integer part.
+    _resourceRotateDegree = double(coder.decodeInt32ForKey(kRotateDegreeKey));
+    _resourceScale = double(coder.decodeInt32ForKey(kScalingKey));
+
+    const platform::ArchiveArray flips =
+        coder.decodeObjectOfClasses_forKey({QStringLiteral("NSArray"), QStringLiteral("NSNumber")}, kFlipTypeKey)
+            .toArray();
+    // A short or empty pair reads its missing counts as 0.
+    _flipCount.hFlipCount = flips.size() > 0 ? flips.at(0).toInt64() : 0;
+    _flipCount.vFlipCount = flips.size() > 1 ? flips.at(1).toInt64() : 0;
+
+    const platform::ArchiveValue color = coder.decodeObjectOfClass_forKey(QStringLiteral("NSColor"), kShadowColorKey);
+    if (color.isNull())
+        _borderShadowColor.reset();
+    else
+        _borderShadowColor = color.toColor();
+    _borderShadowBlurRadius = coder.decodeInt64ForKey(kShadowBlurRadiusKey);
+    _borderShadowOffset = platform::fromQSizeF(coder.decodeSizeForKey(kShadowOffsetKey));
+    _borderShadowTransparentValue = coder.decodeInt64ForKey(kShadowTransValueKey);
+    _removeRedEye = coder.decodeBoolForKey(kRemoveRedEyeKey);
+    // Kept in 32 bits as the field is; a wider value wraps.
+    _imageEffect = static_cast<std::int32_t>(coder.decodeIntegerForKey(kImageEffectKey));
+
+    _bImageStatusChanged = false;
+    _cacheImage = QImage();
+    return !coder.failed();
+}
+
+std::shared_ptr<QKResourceLayout> QKResourceLayout::initWithResourceID_withPos(const QString& resourceID,
+                                                                              const platform::Rect& pos)
+{
+    if (resourceID.isEmpty()) {
+        platform::logMessage(platform::lcModel(), QStringLiteral("resourceLayout create fail!"));
+        return nullptr;
+    }
+    auto layout = std::make_shared<QKResourceLayout>();
+    layout->_resourceID = resourceID;
+    layout->_resourcePosition = pos;
+    layout->_resourceScale = 1;
+    return layout;
+}
+
+QImage QKResourceLayout::createEffect(const QImage& image) const
+{
+    if (image.isNull())
+        return image;
+    QImage result = image;
+    if (_removeRedEye) {
+        const QString path = QKResourceMgr::shareResourceMgr()->getUserMatterOriPathInResourceId(_resourceID);
+        result = QKRedEyeMover(result, path).outputImage();
+    }
+    if (_imageEffect != 0)
+        result = QKImageEffect(result, _imageEffect).outImage();
+    return result;
+}
+
+QImage QKResourceLayout::drawResourceLayout(double unused)
+{
+    Q_UNUSED(unused);
+    if (_resourceID.isEmpty())
+        return createEffect(QImage());
+
+    if (_cacheImage.isNull()) {
+        QImage picture = QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(_resourceID,
+                                                                                             kQKResourceTypeMatter);
+        if (!picture.isNull() && picture.format() != QImage::Format_ARGB32_Premultiplied)
+            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        _cacheImage = picture;
+    }
+    if (_cacheImage.isNull())
+        return QImage();
+
+    const QSize out = renderSize(_resourcePosition.size.width, _resourcePosition.size.height);
+    if (out.isEmpty())
+        return QImage();
+
+    const std::optional<std::int64_t> d = wholeDegrees(_resourceRotateDegree);
+    // For the handled angles the stretch is done first by an area-averaging
+    // scale, so that a large photo shrunk to its slot does not alias; the
+    // rest of the transform then only moves whole pixels.
+    QImage source = _cacheImage;
+    if (isQuarterTurn(d))
+        source = _cacheImage.scaled(out.height(), out.width(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    else if (isUprightOrHalfTurn(d))
+        source = _cacheImage.scaled(out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (source.isNull())
+        return QImage();
+
+    QImage result(out, QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return QImage();
+    result.fill(Qt::transparent);
+    {
+        platform::YUpCanvas canvas(result);
+        canvas.concat(pictureTransform(platform::Size{double(source.width()), double(source.height())},
+                                       platform::Size{double(out.width()), double(out.height())},
+                                       _resourceRotateDegree, _flipCount));
+        canvas.drawImage(platform::Rect(0, 0, source.width(), source.height()), source);
+    }
+    return createEffect(result);
+}
+
+platform::AffineTransform QKResourceLayout::rotateCGTranformWith_withDegree(const platform::Rect& rect,
+                                                                           std::int64_t degree)
+{
+    Q_UNUSED(rect);
+    return platform::AffineTransform::rotationDegrees(double(degree));
+}
+
+platform::AffineTransform QKResourceLayout::drawTransformFrom_to_ByType(const platform::Rect& from,
+                                                                       const platform::Rect& to, std::int32_t type)
+{
+    const double sx = to.size.width / from.size.width;
+    const double sy = to.size.height / from.size.height;
+    if (type == 0)
+        return platform::AffineTransform::scaling(sx, sy);
+    if (type == 1) {
+        const double s = std::min(sx, sy);
+        return platform::AffineTransform::scaling(s, s);
+    }
+    return platform::AffineTransform::identity();
+}
+
+platform::AffineTransform QKResourceLayout::flipTransformWith_withFlipCount(const platform::Rect& rect,
+                                                                           FlipCount flipCount)
+{
+    platform::AffineTransform t;
+    if (isOdd(flipCount.hFlipCount)) {
+        t.a = -1;
+        t.tx = rect.size.width;
+    }
+    if (isOdd(flipCount.vFlipCount)) {
+        t.d = -1;
+        t.ty = rect.size.height;
+    }
+    return t;
+}
+
+platform::AffineTransform QKResourceLayout::rotateTranform_withDegree(const platform::Rect& rect, std::int64_t degree)
+{
+    const double cx = rect.origin.x + rect.size.width / 2;
+    const double cy = rect.origin.y + rect.size.height / 2;
+    return platform::AffineTransform::translation(-cx, -cy)
+        .concat(rotateCGTranformWith_withDegree(rect, degree))
+        .concat(platform::AffineTransform::translation(cx, cy));
+}
+
+platform::AffineTransform QKResourceLayout::pictureTransform(const platform::Size& picture,
+                                                             const platform::Size& rect, double degree,
+                                                             FlipCount flipCount)
+{
+    const double w = rect.width;
+    const double h = rect.height;
+    const platform::Rect area(0, 0, w, h);
+    const platform::Rect pictureExtent(0, 0, picture.width, picture.height);
+    const std::optional<std::int64_t> d = wholeDegrees(degree);
+
+    platform::AffineTransform m;
+    if (isQuarterTurn(d)) {
+        m = drawTransformFrom_to_ByType(pictureExtent, platform::Rect(0, 0, h, w), 0)
+                .concat(rotateCGTranformWith_withDegree(area, *d))
+                .concat(*d == 90 ? platform::AffineTransform::translation(w, 0)
+                                 : platform::AffineTransform::translation(0, h));
+    } else if (isUprightOrHalfTurn(d)) {
+        m = drawTransformFrom_to_ByType(pictureExtent, area, 0).concat(rotateCGTranformWith_withDegree(area, *d));
+        if (*d != 0)
+            m = m.concat(platform::AffineTransform::translation(w, h));
+    }
+    return m.concat(flipTransformWith_withFlipCount(area, flipCount));
+}
+
+std::shared_ptr<QKResourceLayout> QKResourceLayout::clone() const
+{
+    auto copy = std::make_shared<QKResourceLayout>();
+    copyResourceLayoutFieldsTo(*copy);
+    return copy;
+}
+
+void QKResourceLayout::copyResourceLayoutFieldsTo(QKResourceLayout& copy) const
+{
+    copy._resourceID = _resourceID;
+    copy._resourcePosition = _resourcePosition;
+    copy._resourceRotateDegree = _resourceRotateDegree;
+    copy._resourceScale = _resourceScale;
+    copy._borderShadowColor = _borderShadowColor;
+    copy._borderShadowBlurRadius = _borderShadowBlurRadius;
+    copy._borderShadowOffset = _borderShadowOffset;
+    copy._borderShadowTransparentValue = _borderShadowTransparentValue;
+    copy._flipCount = _flipCount;
+}
+
+std::int64_t QKResourceLayout::resourceflipCount() const
+{
+    return wrappingAdd(_flipCount.vFlipCount, _flipCount.hFlipCount);
+}
+
+void QKResourceLayout::setResourceFlipCount(std::int32_t code)
+{
+    if (code == 0)
+        _flipCount.vFlipCount = wrappingAdd(_flipCount.vFlipCount, 1);
+    else if (code == 1)
+        _flipCount.hFlipCount = wrappingAdd(_flipCount.hFlipCount, 1);
+}
+
+void QKResourceLayout::flipCountCopy(FlipCount flipCount)
+{
+    _flipCount = flipCount;
+}

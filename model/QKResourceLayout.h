@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/Geometry.h"
+#include "platform/KeyedArchive.h"
+
+// The photo placed in a photo slot: which photo, the rectangle it covers in
+// template coordinates (y up), its quarter turns, flips, image effect and
+// red-eye choice. It renders the photo's picture for the slot at the size of
+// its rectangle.
+//
+// Also the base of the photo slot (TSYBorderLayout), which reuses the
+// rectangle, rotation and shadow fields for its own frame, angle and shadow,
+// and `_cacheImage` for its frame or clip-art picture. On a placed photo the
+// shadow fields are carried, copied and archived but never drawn.
+//
+// Main thread only.
+class QKResourceLayout : public platform::Codable {
+public:
+    // Only the parity of each count affects drawing.
+    struct FlipCount {
+        std::int64_t vFlipCount = 0;
+        std::int64_t hFlipCount = 0;
+        friend bool operator==(const FlipCount&, const FlipCount&) = default;
+    };
+
+    // The all-zero object the archive reader starts from.
+    QKResourceLayout();
+    ~QKResourceLayout() override;
+
+    // Registers "QKResourceLayout" with the keyed-archive registry (idempotent).
+    static void registerArchiveClass();
+    // Null when the decode failed.
+    static std::shared_ptr<QKResourceLayout> initWithCoder(platform::KeyedUnarchiver& coder);
+    QString archiveClassName() const override;
+    QStringList archiveClassChain() const override;
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+
+    // Scaling 1, everything else zero; null (with a log line) for an empty
+    // identify.
+    static std::shared_ptr<QKResourceLayout> initWithResourceID_withPos(const QString& resourceID,
+                                                                       const platform::Rect& pos);
+
+    // Red-eye removal when the flag is on, then the effect when the type is
+    // not 0. No picture in gives no picture.
+    QImage createEffect(const QImage& image) const;
+
+    // The photo's picture turned, flipped, corrected and filtered, one pixel
+    // per template unit at the size of the photo's rectangle (rounded to whole
+    // pixels). Null without an identify, when the image store has no picture,
+    // or when the rectangle is empty or beyond kMaxRenderPixels. The argument
+    // is ignored.
+    QImage drawResourceLayout(double unused = 0);
+
+    // Rotation by `degree` about the origin; the rectangle is ignored.
+    static platform::AffineTransform rotateCGTranformWith_withDegree(const platform::Rect& rect, std::int64_t degree);
+    // Type 0: stretch `from`'s size to `to`'s; type 1: uniform scale by the
+    // smaller ratio; any other type: identity. Origins are ignored.
+    static platform::AffineTransform drawTransformFrom_to_ByType(const platform::Rect& from, const platform::Rect& to,
+                                                                 std::int32_t type);
+    // Mirrors x within 0..width for an odd horizontal count and y within
+    // 0..height for an odd vertical count.
+    static platform::AffineTransform flipTransformWith_withFlipCount(const platform::Rect& rect, FlipCount flipCount);
+    // Turn by `degree` about the centre of `rect`. (A class that also derives
+    // from QKTemplateElement, which has the same static, names the one it
+    // means with a using-declaration.)
+    static platform::AffineTransform rotateTranform_withDegree(const platform::Rect& rect, std::int64_t degree);
+
+    // The transform that places a picture of `picture` pixels (extent
+    // (0, 0, pw, ph), y up) into a rectangle of size `rect` at the origin:
+    // stretched and turned for the whole-degree angles 0, ±90 and ±180 so that
+    // it covers (0, 0, width, height), unstretched and unturned for any other
+    // angle, then flipped.
+    static platform::AffineTransform pictureTransform(const platform::Size& picture, const platform::Size& rect,
+                                                      double degree, FlipCount flipCount);
+
+    // Identify, rectangle, rotation, scaling, shadow fields and flips; the copy
+    // has no effect, no red-eye removal, no cached picture and the changed
+    // flag off.
+    virtual std::shared_ptr<QKResourceLayout> clone() const;
+
+    // Vertical plus horizontal count.
+    std::int64_t resourceflipCount() const;
+    // 0 adds a vertical flip, 1 a horizontal one, any other code nothing.
+    void setResourceFlipCount(std::int32_t code);
+    void flipCountCopy(FlipCount flipCount);
+    const FlipCount& flipCount() const { return _flipCount; }
+
+    // The photo's picture as fetched from the image store; null before the
+    // first rendering.
+    QImage cacheImage() const { return _cacheImage; }
+
+    QString resourceID() const { return _resourceID; }
+    void setResourceID(const QString& resourceID) { _resourceID = resourceID; }
+    platform::Rect resourcePos() const { return _resourcePosition; }
+    void setResourcePos(const platform::Rect& pos) { _resourcePosition = pos; }
+    double resourceRotateDegree() const { return _resourceRotateDegree; }
+    void setResourceRotateDegree(double degree) { _resourceRotateDegree = degree; }
+    double resourceScaling() const { return _resourceScale; }
+    void setResourceScaling(double scaling) { _resourceScale = scaling; }
+    // Absent: no shadow colour.
+    const std::optional<platform::Color>& borderShadowColor() const { return _borderShadowColor; }
+    void setBorderShadowColor(const std::optional<platform::Color>& color) { _borderShadowColor = color; }
+    platform::Size borderShadowOffset() const { return _borderShadowOffset; }
+    void setBorderShadowOffset(const platform::Size& offset) { _borderShadowOffset = offset; }
+    std::int64_t borderShaowBlurRadius() const { return _borderShadowBlurRadius; }
+    void setBorderShaowBlurRadius(std::int64_t radius) { _borderShadowBlurRadius = radius; }
+    std::int64_t borderShadowTransparentValue() const { return _borderShadowTransparentValue; }
+    void setBorderShadowTransparentValue(std::int64_t value) { _borderShadowTransparentValue = value; }
+    bool bImageStatusChanged() const { return _bImageStatusChanged; }
+    void setBImageStatusChanged(bool changed) { _bImageStatusChanged = changed; }
+    std::int32_t imageEffect() const { return _imageEffect; }
+    void setImageEffect(std::int32_t effect) { _imageEffect = effect; }
+    bool removeRedEye() const { return _removeRedEye; }
+    void setRemoveRedEye(bool remove) { _removeRedEye = remove; }
+
+    // Rendered pictures larger than this many pixels are refused: the
+    // rectangle comes from documents and the clipboard, and a hostile one
+    // must not allocate a huge image.
+    static constexpr double kMaxRenderPixels = 400.0 * 1000 * 1000;
+
+protected:
+    // The fourteen keys, in write order. A slot's archive begins with them.
+    void encodeResourceLayoutFields(platform::KeyedArchiver& coder) const;
+    // Reads the fourteen keys; clears the changed flag and the cached picture.
+    // False when the decode failed.
+    bool decodeResourceLayoutFields(platform::KeyedUnarchiver& coder);
+    // Copies the fields clone() copies into `copy`.
+    void copyResourceLayoutFieldsTo(QKResourceLayout& copy) const;
+
+    QString _resourceID;
+    platform::Rect _resourcePosition;
+    double _resourceRotateDegree = 0;
+    double _resourceScale = 0;
+    FlipCount _flipCount;
+    std::optional<platform::Color> _borderShadowColor;
+    std::int64_t _borderShadowBlurRadius = 0;
+    platform::Size _borderShadowOffset;
+    std::int64_t _borderShadowTransparentValue = 0;
+    QImage _cacheImage;
+    bool _bImageStatusChanged = false;
+    std::int32_t _imageEffect = 0;
+    bool _removeRedEye = false;
+};
