@@ -6,6 +6,8 @@
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/QKResourceMgr.h"
+#include "model/QKText.h"
+#include "model/TSYBorderLayout.h"
 #include "platform/Log.h"
 
 namespace {
@@ -58,6 +60,16 @@ std::shared_ptr<QKCalendar> asCalendar(const QKTemplate::Element& e)
     return std::dynamic_pointer_cast<QKCalendar>(e);
 }
 
+std::shared_ptr<TSYBorderLayout> asSlot(const QKTemplate::Element& e)
+{
+    return std::dynamic_pointer_cast<TSYBorderLayout>(e);
+}
+
+std::shared_ptr<QKText> asText(const QKTemplate::Element& e)
+{
+    return std::dynamic_pointer_cast<QKText>(e);
+}
+
 } // namespace
 
 QKTemplate::QKTemplate() = default;
@@ -100,11 +112,13 @@ std::shared_ptr<QKTemplate> QKTemplate::clone() const
 
 bool QKTemplate::addBorderToTemplateWithID_withPos(const QString& frameIdentify, const platform::Rect& pos)
 {
-    // TODO(slot): TSYBorderLayout::initWithBorder_position
-    Q_UNUSED(frameIdentify);
-    Q_UNUSED(pos);
-    platform::logMessage(platform::lcModel(), QStringLiteral("create borderLayout fail!"));
-    return false;
+    auto slot = TSYBorderLayout::initWithBorder_position(frameIdentify, pos);
+    if (!slot) {
+        platform::logMessage(platform::lcModel(), QStringLiteral("create borderLayout fail!"));
+        return false;
+    }
+    _borderList.push_back(std::move(slot));
+    return true;
 }
 
 bool QKTemplate::addBorderToTemplateWithBorderLayout(const Element& element)
@@ -156,14 +170,12 @@ QKTemplate::Element QKTemplate::getBorderLayoutAtIndex(qint64 index) const
 
 bool QKTemplate::isBorderClass(qint64 index) const
 {
-    Q_UNUSED(index);
-    return false; // TODO(slot)
+    return asSlot(getBorderLayoutAtIndex(index)) != nullptr;
 }
 
 bool QKTemplate::isTextClass(qint64 index) const
 {
-    Q_UNUSED(index);
-    return false; // TODO(text)
+    return asText(getBorderLayoutAtIndex(index)) != nullptr;
 }
 
 bool QKTemplate::isCalendarClass(qint64 index) const
@@ -173,8 +185,8 @@ bool QKTemplate::isCalendarClass(qint64 index) const
 
 bool QKTemplate::isTextClassISEditing(qint64 index) const
 {
-    Q_UNUSED(index);
-    return false; // TODO(text)
+    const auto text = asText(getBorderLayoutAtIndex(index));
+    return text && text->bEditingText();
 }
 
 qint64 QKTemplate::indexOfDownPt(const platform::Point& point) const
@@ -196,20 +208,20 @@ QList<qint64> QKTemplate::borderIndexsInRect(const platform::Rect& rect) const
 
 void QKTemplate::setBordersWidth_withBorderIndex(qint64 width, qint64 index)
 {
-    Q_UNUSED(width);
-    Q_UNUSED(index);
+    if (auto slot = asSlot(getBorderLayoutAtIndex(index)))
+        slot->setBorderWidth(width);
 }
 
 void QKTemplate::setBordersColor_withBorderIndex(const platform::Color& color, qint64 index)
 {
-    Q_UNUSED(color);
-    Q_UNUSED(index);
+    if (auto slot = asSlot(getBorderLayoutAtIndex(index)))
+        slot->setBorderColor(color);
 }
 
 void QKTemplate::setBordersCorners_withBorderIndex(double radius, qint64 index)
 {
-    Q_UNUSED(radius);
-    Q_UNUSED(index);
+    if (auto slot = asSlot(getBorderLayoutAtIndex(index)))
+        slot->setCornersRadius(radius);
 }
 
 void QKTemplate::applyBorderInfoToAll_withBorderWidth_withCorners(const platform::Color& color, qint64 width,
@@ -225,21 +237,33 @@ void QKTemplate::applyBorderInfoToAll_withBorderWidth_withCorners(const platform
 void QKTemplate::setBordersShadowColor_withBorderIndex(const platform::Color& color, qint64 index)
 {
     const Element e = getBorderLayoutAtIndex(index);
-    if (auto calendar = asCalendar(e))
+    if (auto slot = asSlot(e))
+        slot->setBorderShadowColor(color);
+    else if (auto text = asText(e))
+        text->setTextShadowColor(color);
+    else if (auto calendar = asCalendar(e))
         calendar->setCalendarShadowColor(color);
 }
 
 void QKTemplate::setBordersShadowBlurRadius_withBorderIndex(qint64 blur, qint64 index)
 {
     const Element e = getBorderLayoutAtIndex(index);
-    if (auto calendar = asCalendar(e))
+    if (auto slot = asSlot(e))
+        slot->setBorderShaowBlurRadius(blur);
+    else if (auto text = asText(e))
+        text->setTextShaowBlurRadius(blur);
+    else if (auto calendar = asCalendar(e))
         calendar->setCalendarShaowBlurRadius(blur);
 }
 
 void QKTemplate::setBordersShadowOffset_withBorderIndex(const platform::Size& offset, qint64 index)
 {
     const Element e = getBorderLayoutAtIndex(index);
-    if (auto calendar = asCalendar(e))
+    if (auto slot = asSlot(e))
+        slot->setBorderShadowOffset(offset);
+    else if (auto text = asText(e))
+        text->setTextShadowOffset(offset);
+    else if (auto calendar = asCalendar(e))
         calendar->setCalendarShadowOffset(offset);
 }
 
@@ -302,6 +326,8 @@ void QKTemplate::registerArchiveClass()
 {
     static const bool registered = [] {
         QKResource::registerArchiveClass();
+        TSYBorderLayout::registerArchiveClass();
+        QKText::registerArchiveClass();
         QKCalendar::registerArchiveClass();
         platform::KeyedArchiveRegistry::registerClass(
             QStringLiteral("QKTemplate"), {QStringLiteral("QKResource")},

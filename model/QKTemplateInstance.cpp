@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "model/QKResourceMgr.h"
+#include "model/TSYBorderLayout.h"
 #include "platform/Log.h"
 
 namespace {
@@ -212,13 +213,23 @@ void QKTemplateInstance::removeBorderFromTemplate(qint64 index)
 
 void QKTemplateInstance::removeMatterFromBorderAt(qint64 index)
 {
-    Q_UNUSED(index); // TODO(slot)
+    auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(borderLayoutAt(index));
+    if (!slot)
+        return;
+    const auto photo = slot->resourceLayout();
+    removeMatIDFromList(photo ? photo->resourceID() : QString());
+    slot->removeMatterFromBorder();
 }
 
 void QKTemplateInstance::modifyResources_statusIsChanged(const QList<qint64>& indexes, bool changed)
 {
-    Q_UNUSED(indexes);
-    Q_UNUSED(changed); // TODO(slot)
+    for (qint64 index : indexes) {
+        auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(borderLayoutAt(index));
+        if (!slot)
+            continue;
+        if (auto photo = slot->resourceLayout())
+            photo->setBImageStatusChanged(changed);
+    }
 }
 
 void QKTemplateInstance::singleBorderInfoChanged_withIndex(const QVariantMap& info, qint64 index)
@@ -299,7 +310,9 @@ bool QKTemplateInstance::saveTemplateAt(qint64 index)
 {
     if (!_template)
         return false;
-    // TODO(slot): empty every photo slot
+    for (const Element& element : _template->getBoderLayout())
+        if (auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element))
+            slot->setResourceLayuot(nullptr);
     QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
     mgr->replaceTemplateAtIndex_withTemplate(index, _template);
     return mgr->updateDataInfo(kQKResourceTypeTemplate);

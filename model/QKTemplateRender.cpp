@@ -9,6 +9,8 @@
 
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKResourceFlyWeight.h"
+#include "model/QKText.h"
+#include "model/TSYBorderLayout.h"
 #include "platform/Log.h"
 #include "platform/image/YUpCanvas.h"
 
@@ -229,7 +231,16 @@ void QKTemplate::drawBorderlayoutsToCanvas_withTransform(platform::YUpCanvas& ca
         // Texts and calendars draw at their own rectangles; placing them
         // through t keeps them where the canvas view shows them once the canvas
         // size has changed.
-        if (auto calendar = std::dynamic_pointer_cast<QKCalendar>(element)) {
+        if (auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element)) {
+            canvas.save();
+            slot->drawBorderLayout(canvas, t);
+            canvas.restore();
+        } else if (auto text = std::dynamic_pointer_cast<QKText>(element)) {
+            canvas.save();
+            canvas.concat(t);
+            text->drawText(canvas);
+            canvas.restore();
+        } else if (auto calendar = std::dynamic_pointer_cast<QKCalendar>(element)) {
             canvas.save();
             canvas.concat(t);
             calendar->drawCalendar(canvas);
@@ -240,8 +251,12 @@ void QKTemplate::drawBorderlayoutsToCanvas_withTransform(platform::YUpCanvas& ca
 
 void QKTemplate::drawTextsToCanvas(platform::YUpCanvas& canvas, const ElementList& texts)
 {
-    Q_UNUSED(canvas);
-    Q_UNUSED(texts);
+    for (const Element& element : texts)
+        if (auto text = std::dynamic_pointer_cast<QKText>(element)) {
+            canvas.save();
+            text->drawText(canvas);
+            canvas.restore();
+        }
 }
 
 void QKTemplate::setCanvasLayout(int layout)
@@ -264,7 +279,13 @@ void QKTemplate::convertBorderRectByOriginCanvasSize(const platform::Size& origi
         return;
     const double fx = platform::toFloat(_canvasSize.width / originSize.width);
     const double fy = platform::toFloat(_canvasSize.height / originSize.height);
-    Q_UNUSED(fx);
-    Q_UNUSED(fy);
-    // TODO(slot)
+    for (const Element& element : _borderList) {
+        auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element);
+        if (!slot)
+            continue;
+        slot->modifyBorderPosByWScaling_andHScaling(fx, fy);
+        slot->setBBorderChanged(true);
+        if (auto photo = slot->resourceLayout())
+            photo->setBImageStatusChanged(true);
+    }
 }
