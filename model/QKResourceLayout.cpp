@@ -68,7 +68,9 @@ QSize renderSize(double w, double h)
         return {};
     const double pw = std::round(w);
     const double ph = std::round(h);
-    if (pw * ph > QKResourceLayout::kMaxRenderPixels || pw > 1e9 || ph > 1e9)
+    // Both sides are at least 1, so neither exceeds the cap on its own and
+    // both fit an int.
+    if (pw * ph > QKResourceLayout::kMaxRenderPixels)
         return {};
     return QSize(int(pw), int(ph));
 }

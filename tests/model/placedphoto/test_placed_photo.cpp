@@ -266,6 +266,13 @@ TEST_F(PlacedPhoto, RenderingTurnsAndFlipsThePicture)
         EXPECT_EQ(qAlpha(out.pixel(19, 9)), 255);
         EXPECT_EQ(layout->cacheImage().size(), QSize(40, 20));
     }
+
+    // A fractional rectangle gives the nearest whole-pixel picture, covered.
+    auto layout = QKResourceLayout::initWithResourceID_withPos(identify, platform::Rect(0.3, 0.7, 20.4, 9.6));
+    const QImage out = layout->drawResourceLayout(0);
+    ASSERT_EQ(out.size(), QSize(20, 10));
+    EXPECT_EQ(out.pixel(0, 9), kBlue);
+    EXPECT_EQ(out.pixel(19, 0), kGreen);
 }
 
 TEST_F(PlacedPhoto, RenderingWithoutAPictureGivesNone)
