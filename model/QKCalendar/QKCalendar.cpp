@@ -64,15 +64,27 @@ const QPaintDevice& metricsDevice()
     return device;
 }
 
-QFont calendarFont(const QString& family, double size)
+// Font engines give up on glyphs some way past 65535 pixels: larger text is
+// set at this size and scaled, which for unhinted outlines is the same.
+constexpr double kLargestSetFontSize = 4096;
+
+// A font for `size` pixels: set at `font`'s size, then scaled by `scale`.
+struct ScaledFont {
+    QFont font;
+    double scale = 1;
+};
+
+ScaledFont calendarFont(const QString& family, double size)
 {
-    QFont font(family);
-    font.setPointSizeF(size);
-    font.setKerning(false);
+    ScaledFont scaled;
+    scaled.scale = size > kLargestSetFontSize ? size / kLargestSetFontSize : 1;
+    scaled.font = QFont(family);
+    scaled.font.setPointSizeF(size / scaled.scale);
+    scaled.font.setKerning(false);
     // Unhinted outlines keep advances proportional to the size, as the
     // fitting of the year title expects.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    scaled.font.setHintingPreference(QFont::PreferNoHinting);
+    return scaled;
 }
 
 bool usableFontSize(double size)
@@ -80,13 +92,17 @@ bool usableFontSize(double size)
     return std::isfinite(size) && size > 0;
 }
 
+QFontMetricsF metricsFor(const QFont& font)
+{
+    return QFontMetricsF(font, const_cast<QPaintDevice*>(&metricsDevice()));
+}
+
 double textWidth(const QString& family, double size, const QString& text)
 {
     if (!usableFontSize(size))
         return 0;
-    QFont font = calendarFont(family, size);
-    QFontMetricsF metrics(font, const_cast<QPaintDevice*>(&metricsDevice()));
-    return metrics.horizontalAdvance(text);
+    const ScaledFont font = calendarFont(family, size);
+    return metricsFor(font.font).horizontalAdvance(text) * font.scale;
 }
 
 bool finiteRect(const platform::Rect& r)
@@ -134,7 +150,7 @@ public:
     {
         if (text.isEmpty() || !usableFontSize(size) || !std::isfinite(origin.x) || !std::isfinite(origin.y))
             return;
-        const QFont font = calendarFont(m_family, size);
+        const ScaledFont font = calendarFont(m_family, size);
         QColor pen;
         pen.setRgbF(float(color.r), float(color.g), float(color.b), float(color.a));
         const auto draw = [&](platform::YUpCanvas& canvas) {
@@ -142,17 +158,17 @@ public:
             if (!p.isActive())
                 return;
             p.save();
-            p.setFont(font);
+            p.setFont(font.font);
             p.setPen(pen);
             // Glyphs are drawn y down: flip back about the baseline.
             p.translate(origin.x, origin.y);
-            p.scale(1, -1);
+            p.scale(font.scale, -font.scale);
             p.drawText(QPointF(0, 0), text);
             p.restore();
         };
         if (m_shadow) {
-            QFontMetricsF metrics(font, const_cast<QPaintDevice*>(&metricsDevice()));
-            const QRectF box = metrics.boundingRect(text);
+            const QRectF metricsBox = metricsFor(font.font).boundingRect(text);
+            const QRectF box(metricsBox.topLeft() * font.scale, metricsBox.size() * font.scale);
             castShadow(platform::Rect(origin.x + box.left(), origin.y - box.bottom(), box.width(), box.height()),
                        draw);
         }
