@@ -450,11 +450,13 @@ void TSYBorderLayout::drawWithShadow(platform::YUpCanvas& canvas, const platform
     const platform::ShadowStyle style = shadowStyle();
     const double reach =
         std::min(std::ceil(3.0 * std::max(0.0, style.blurRadius) / 2.0) + 2.0, std::max(canvas.width(), canvas.height()));
-    const Rect content = toDevice.apply(dest);
-    const Rect cast = platform::rectOffset(content, style.offset.x(), style.offset.y());
-    const Rect wanted = platform::rectInset(platform::rectUnion(content, cast), -reach, -reach);
+    // Each part is cut to the canvas's neighbourhood before they are joined, so
+    // that a far offset cannot swamp the union's precision.
     const Rect limit = platform::rectInset(Rect(0, 0, canvas.width(), canvas.height()), -reach, -reach);
-    const Rect area = platform::rectIntegral(platform::rectIntersection(wanted, limit));
+    const Rect content = platform::rectInset(toDevice.apply(dest), -reach, -reach);
+    const Rect cast = platform::rectOffset(content, style.offset.x(), style.offset.y());
+    const Rect area = platform::rectIntegral(
+        platform::rectUnion(platform::rectIntersection(content, limit), platform::rectIntersection(cast, limit)));
     if (area.isNull() || area.isEmpty())
         return;
     QImage layer = blankPicture(pixelSize(area.size));
