@@ -119,7 +119,8 @@ public:
 
     // Draws the slot, turned by the whole-degree part of its angle, into the
     // output drawing. `templateToOutput` places the frame; in photo mode the
-    // slot is drawn in template coordinates, as the original does.
+    // slot and its photo are drawn in template coordinates, untransformed, so
+    // photo mode only lines up on an output at template size.
     void drawBorderLayout(platform::YUpCanvas& canvas, const platform::AffineTransform& templateToOutput);
 
     // The identify of the frame's mask: "Frame_heart.png" -> "Frame_heart_mask.png",

@@ -31,8 +31,8 @@ using platform::Rect;
 using platform::Size;
 using platform::YUpCanvas;
 
-// The white veils laid over the photo while it is being edited; single
-// precision, as the original's colour components are.
+// The white veils laid over the photo while it is being edited; colour
+// components are single precision.
 constexpr double kPhotoModeVeil = double(0.3f);
 constexpr double kCanvasVeil = double(0.2f);
 
@@ -403,7 +403,7 @@ void TSYBorderLayout::drawBorderLayout(platform::YUpCanvas& canvas, const platfo
             picture = artFrameLook(fillPicture(), maskImage());
         }
     } else {
-        // Photo mode is drawn in template coordinates, as the original does.
+        // Photo mode is drawn in template coordinates: the transform is not applied.
         dest = _resourceLayout->resourcePos();
         turn = rotateTranform_withDegree(_resourcePosition, degree);
         const QImage fill = fillPicture();
