@@ -8,6 +8,10 @@
 #include "model/QKSystemResource.h"
 #include "model/QKTemplateCategoryMgr.h"
 #include "model/QKCategory.h"
+#include "model/QKCalendar/QKCalendar.h"
+#include "model/QKResourceLayout.h"
+#include "model/QKSystemText.h"
+#include "model/QKText.h"
 
 void QKRegisterModelClasses()
 {
@@ -20,6 +24,10 @@ void QKRegisterModelClasses()
         QKCategory::registerArchiveClass();
         QKTemplateCategoryMgr::registerArchiveClass();
         QKMatterCategoryMgr::registerArchiveClass();
+        QKResourceLayout::registerArchiveClass();
+        QKText::registerArchiveClass();
+        QKSystemText::registerArchiveClass();
+        QKCalendar::registerArchiveClass();
         return true;
     }();
     (void)registered;

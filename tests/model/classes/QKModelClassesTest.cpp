@@ -13,7 +13,8 @@ TEST(QKModelClasses, RegistrationMakesEveryLibraryClassReadable)
     QKRegisterModelClasses(); // idempotent
 
     for (const char* name : {"QKResource", "QKSystemResource", "QKMatter", "QKLayout", "QKSystemLayout",
-                             "QKCategory", "QKTemplateCategoryMgr", "QKMatterCategoryMgr"})
+                             "QKCategory", "QKTemplateCategoryMgr", "QKMatterCategoryMgr", "QKResourceLayout",
+                             "QKText", "QKSystemText", "QKCalendar"})
         EXPECT_TRUE(platform::KeyedArchiveRegistry::isRegistered(QString::fromLatin1(name))) << name;
 
     auto layout = std::make_shared<QKLayout>();
