@@ -12,6 +12,7 @@
 #include "model/QKResourceLayout.h"
 #include "model/QKSystemText.h"
 #include "model/QKText.h"
+#include "model/TSYBorderLayout.h"
 
 void QKRegisterModelClasses()
 {
@@ -28,6 +29,7 @@ void QKRegisterModelClasses()
         QKText::registerArchiveClass();
         QKSystemText::registerArchiveClass();
         QKCalendar::registerArchiveClass();
+        TSYBorderLayout::registerArchiveClass();
         return true;
     }();
     (void)registered;
