@@ -6,6 +6,7 @@
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/QKResourceMgr.h"
+#include "model/QKSystemText.h"
 #include "model/QKText.h"
 #include "model/TSYBorderLayout.h"
 #include "platform/Log.h"
@@ -328,6 +329,7 @@ void QKTemplate::registerArchiveClass()
         QKResource::registerArchiveClass();
         TSYBorderLayout::registerArchiveClass();
         QKText::registerArchiveClass();
+        QKSystemText::registerArchiveClass();
         QKCalendar::registerArchiveClass();
         platform::KeyedArchiveRegistry::registerClass(
             QStringLiteral("QKTemplate"), {QStringLiteral("QKResource")},

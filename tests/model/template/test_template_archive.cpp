@@ -1,6 +1,7 @@
 #include "TemplateFixture.h"
 
 #include "model/QKCalendar/QKCalendar.h"
+#include "model/QKSystemText.h"
 #include "model/QKText.h"
 #include "platform/KeyedArchive.h"
 
@@ -117,6 +118,19 @@ TEST_F(TemplateTest, MissingKeysReadAsZeroNotAsDefaults)
     EXPECT_EQ(r->borderCount(), 0);
     // A canvas without area renders nothing rather than failing.
     EXPECT_TRUE(r->templateImage().isNull());
+}
+
+TEST_F(TemplateTest, ShippedTextStyleIsReadAsAText)
+{
+    auto t = makeTemplate();
+    auto shipped = std::make_shared<QKSystemText>();
+    shipped->setResourcePos({5, 6, 70, 80});
+    t->addTextToTemplateLickBorder(shipped);
+    const auto r = roundTrip(t);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->borderCount(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<QKSystemText>(r->getBorderLayoutAtIndex(0)));
+    EXPECT_TRUE(r->isTextClass(0));
 }
 
 TEST_F(TemplateTest, ElementOfAClassNoListAllowsFailsTheWholeTemplate)
