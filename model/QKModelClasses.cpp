@@ -11,6 +11,7 @@
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKResourceLayout.h"
 #include "model/QKSystemText.h"
+#include "model/QKTemplate.h"
 #include "model/QKText.h"
 #include "model/TSYBorderLayout.h"
 
@@ -30,6 +31,7 @@ void QKRegisterModelClasses()
         QKSystemText::registerArchiveClass();
         QKCalendar::registerArchiveClass();
         TSYBorderLayout::registerArchiveClass();
+        QKTemplate::registerArchiveClass();
         return true;
     }();
     (void)registered;

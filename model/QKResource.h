@@ -84,7 +84,7 @@ public:
     // The image-browser item protocol of the panels.
     QString imageUID() const;
     QString imageRepresentationType() const;
-    QImage imageRepresentation() const;
+    virtual QImage imageRepresentation() const;
     QString imageTitle() const;
 
     virtual bool isSystemResource() const;

@@ -305,7 +305,7 @@ bool QKTemplate::isSimpleTemplate() const
     return false;
 }
 
-QImage QKTemplate::imageRepresentation()
+QImage QKTemplate::imageRepresentation() const
 {
     if (m_clearCacheThumbnailImage && !_cacheThumbnailImage.isNull()) {
         _cacheThumbnailImage = QImage();
@@ -316,7 +316,7 @@ QImage QKTemplate::imageRepresentation()
     QImage thumbnail =
         QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(_thumbnailID, kQKResourceTypeTemplateThumbnail);
     if (thumbnail.isNull())
-        thumbnail = templateImage();
+        thumbnail = const_cast<QKTemplate*>(this)->templateImage();
     _cacheThumbnailImage = thumbnail;
     return _cacheThumbnailImage;
 }

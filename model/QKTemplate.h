@@ -137,7 +137,7 @@ public:
 
     // The browser thumbnail, cached until the drop-cache flag is set.
     // (Hides QKResource's, which fetches by resource type.)
-    QImage imageRepresentation();
+    QImage imageRepresentation() const override;
 
     // Registers QKTemplate (and the element classes it holds) with the keyed
     // archive and makes the catalogue create templates through this class.
@@ -204,8 +204,9 @@ private:
     bool _needsFillColor = false;
     std::optional<platform::Color> _fillColor;
     std::int32_t _category = 0;
-    QImage _cacheThumbnailImage;
-    bool m_clearCacheThumbnailImage = false;
+    // The browser asks a const item for its picture; the thumbnail is a cache.
+    mutable QImage _cacheThumbnailImage;
+    mutable bool m_clearCacheThumbnailImage = false;
     std::int32_t m_canvasChangeOpt = kChangeFit;
     platform::Size m_changeCanvasSize;
 };

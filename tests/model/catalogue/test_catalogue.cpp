@@ -174,7 +174,7 @@ TEST_F(CatalogueTest, FailedAdditionsLogTheirTypeAndAddNothing)
                           Case{7, true, "Failed to create resource."}}) {
         QKResourceMgr mgr;
         platform::LogCapture log;
-        EXPECT_FALSE(mgr.addResource_resourceType_userDefined(c.type == 7 ? image("t.png") : missing, c.type, c.user));
+        EXPECT_FALSE(mgr.addResource_resourceType_userDefined(missing, c.type, c.user));
         EXPECT_TRUE(log.contains(c.message)) << c.type;
         EXPECT_FALSE(mgr.getResource_atIndex(c.type, 0));
     }

@@ -14,7 +14,7 @@ TEST(QKModelClasses, RegistrationMakesEveryLibraryClassReadable)
 
     for (const char* name : {"QKResource", "QKSystemResource", "QKMatter", "QKLayout", "QKSystemLayout",
                              "QKCategory", "QKTemplateCategoryMgr", "QKMatterCategoryMgr", "QKResourceLayout",
-                             "QKText", "QKSystemText", "QKCalendar", "TSYBorderLayout"})
+                             "QKText", "QKSystemText", "QKCalendar", "TSYBorderLayout", "QKTemplate"})
         EXPECT_TRUE(platform::KeyedArchiveRegistry::isRegistered(QString::fromLatin1(name))) << name;
 
     auto layout = std::make_shared<QKLayout>();
