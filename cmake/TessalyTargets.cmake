@@ -52,6 +52,11 @@ function(tessaly_test_dir dir)
     endif()
   endforeach()
   string(REPLACE "/" "_" tname "test_${dir}")
+  if(ARG_DISPLAY)
+    # Its own copy of the entry point, built with TESSALY_TEST_NEEDS_DISPLAY:
+    # the one in tessaly_test_support is compiled without it.
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  endif()
   add_executable(${tname} ${sources})
   target_link_libraries(${tname} PRIVATE tessaly_test_support ${ARG_LIBS})
   target_compile_definitions(${tname} PRIVATE
