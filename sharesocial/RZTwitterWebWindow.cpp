@@ -1,0 +1,116 @@
+#include "sharesocial/RZTwitterWebWindow.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include "platform/net/NetworkError.h"
+
+namespace {
+
+class InterceptingPage : public QWebEnginePage {
+public:
+    InterceptingPage(QWebEngineProfile* profile, QObject* parent, std::function<bool(const QUrl&)> intercept)
+        : QWebEnginePage(profile, parent), m_intercept(std::move(intercept))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        return !(isMainFrame && m_intercept && m_intercept(url));
+    }
+
+private:
+    std::function<bool(const QUrl&)> m_intercept;
+};
+
+int codeForLoadingError(const QWebEngineLoadingInfo& info)
+{
+    using platform::NetworkError;
+    switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return NetworkError::CannotFindHost;
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        // Chromium's ERR_TIMED_OUT and ERR_CONNECTION_TIMED_OUT.
+        if (info.errorCode() == -7 || info.errorCode() == -118)
+            return NetworkError::TimedOut;
+        if (info.errorCode() == -106)
+            return NetworkError::NotConnectedToInternet;
+        return NetworkError::CannotConnectToHost;
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return NetworkError::ServerCertificateUntrusted;
+    default:
+        return NetworkError::Unknown;
+    }
+}
+
+} // namespace
+
+RZTwitterWebWindow::RZTwitterWebWindow()
+    : QWidget(nullptr, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Twitter"));
+    resize(800, 640);
+    // A private profile: the sign-in's cookies stay out of every other view.
+    auto* profile = new QWebEngineProfile(this);
+    m_view = new QWebEngineView(this);
+    m_view->setPage(new InterceptingPage(profile, m_view, [this](const QUrl& url) {
+        return m_events.navigationRequested && m_events.navigationRequested(url);
+    }));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+            return;
+        // A page that the service answered with an HTTP error is still a page.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain
+            || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+            return;
+        if (m_events.didFailLoad)
+            m_events.didFailLoad(codeForLoadingError(info));
+    });
+}
+
+RZTwitterWebWindow::~RZTwitterWebWindow()
+{
+    m_events = {};
+    // The page goes before its profile.
+    delete m_view;
+}
+
+void RZTwitterWebWindow::setEvents(Events events)
+{
+    m_events = std::move(events);
+}
+
+void RZTwitterWebWindow::loadURL(const QUrl& url)
+{
+    m_view->load(url);
+}
+
+void RZTwitterWebWindow::show()
+{
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void RZTwitterWebWindow::close()
+{
+    m_closing = true;
+    hide();
+    m_view->stop();
+    m_closing = false;
+}
+
+void RZTwitterWebWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!m_closing && m_events.windowWillClose)
+        m_events.windowWillClose();
+}
