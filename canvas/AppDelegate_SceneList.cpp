@@ -235,7 +235,7 @@ void AppDelegate::windowDidResize()
 
     const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
     if (templ)
-        m_collageShowView->setScenePositionAt(0, m_collageShowView->drawImageBounds(templ->changeCanvasSize()));
+        m_collageShowView->setScenePositionAt(0, m_collageShowView->drawImageBounds(collageCanvasSize()));
 
     updateSelectPath();
     updateDrawTemplateImage();

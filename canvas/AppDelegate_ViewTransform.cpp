@@ -23,11 +23,14 @@ platform::AffineTransform AppDelegate::changeAffineTransform() const
     const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
     if (!templ)
         return platform::AffineTransform::identity();
+    // A template whose canvas was never changed may hold a zero changed size;
+    // its changed canvas is then the canvas itself.
+    const platform::Size changed = collageCanvasSize();
     const platform::AffineTransform canvasChange = transformationWithCanvasSize_withOriginSize_withChangedType(
-        templ->changeCanvasSize(), templ->canvasSize(), templ->canvasChangeOpt());
+        changed, templ->canvasSize(), templ->canvasChangeOpt());
     const platform::Size frame = m_collageShowView ? m_collageShowView->frameSize() : platform::Size();
-    const platform::AffineTransform fitIntoView = transformationWithCanvasSize_withOriginSize_withChangedType(
-        frame, templ->changeCanvasSize(), QKTemplate::kChangeFit);
+    const platform::AffineTransform fitIntoView =
+        transformationWithCanvasSize_withOriginSize_withChangedType(frame, changed, QKTemplate::kChangeFit);
     return canvasChange.concat(fitIntoView);
 }
 
