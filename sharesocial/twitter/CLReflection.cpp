@@ -1,22 +1,24 @@
 #include "sharesocial/twitter/CLReflection.h"
 
+#include "sharesocial/twitter/CLDirectMessage.h"
 #include "sharesocial/twitter/CLTweet.h"
+#include "sharesocial/twitter/CLTwitterEvent.h"
+#include "sharesocial/twitter/CLTwitterUser.h"
 #include "sharesocial/twitter/CLTwitterEntity.h"
 
 const QString CLReflection::kCLTwitterEntityProtocol = QStringLiteral("CLTwitterEntity");
 
 namespace {
 
-// A kind whose class is not in the library yet: recognised by its key and made
-// as a plain entity that carries the class name.
-CLClass plainEntityClass(const QString& name, const QString& key)
+template <class T>
+CLClass entityClass(const QString& name)
 {
     return CLClass{
         name,
         {CLReflection::kCLTwitterEntityProtocol},
-        [key](const QJsonValue& dictionary) { return CLTwitterEntity::hasKey(dictionary, key); },
-        [name](const QJsonValue& dictionary) {
-            return std::make_shared<CLTwitterEntity>(name, dictionary);
+        &T::isThisEntity,
+        [](const QJsonValue& dictionary) -> std::shared_ptr<CLTwitterEntity> {
+            return T::initWithDictionary(dictionary);
         },
     };
 }
@@ -26,17 +28,10 @@ CLClass plainEntityClass(const QString& name, const QString& key)
 const QList<CLClass>& CLReflection::registeredClasses()
 {
     static const QList<CLClass> table = {
-        CLClass{
-            QStringLiteral("CLTweet"),
-            {kCLTwitterEntityProtocol},
-            &CLTweet::isThisEntity,
-            [](const QJsonValue& dictionary) -> std::shared_ptr<CLTwitterEntity> {
-                return CLTweet::initWithDictionary(dictionary);
-            },
-        },
-        plainEntityClass(QStringLiteral("CLTwitterUser"), QStringLiteral("followers_count")),
-        plainEntityClass(QStringLiteral("CLDirectMessage"), QStringLiteral("direct_message")),
-        plainEntityClass(QStringLiteral("CLTwitterEvent"), QStringLiteral("event")),
+        entityClass<CLTweet>(QStringLiteral("CLTweet")),
+        entityClass<CLTwitterUser>(QStringLiteral("CLTwitterUser")),
+        entityClass<CLDirectMessage>(QStringLiteral("CLDirectMessage")),
+        entityClass<CLTwitterEvent>(QStringLiteral("CLTwitterEvent")),
         // Not an entity: wraps a tweet's entities, made only by its tweet.
         CLClass{QStringLiteral("CLTweetMedia"), {}, {}, {}},
     };

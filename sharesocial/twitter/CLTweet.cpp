@@ -8,8 +8,8 @@
 #include "platform/net/DateFormatter.h"
 #include "platform/net/Json.h"
 #include "sharesocial/twitter/CLNetworkUsageController.h"
-#include "sharesocial/twitter/CLReflection.h"
 #include "sharesocial/twitter/CLTweetMedia.h"
+#include "sharesocial/twitter/CLTwitterUser.h"
 #include "sharesocial/twitter/UrlEncoding.h"
 
 namespace {
@@ -89,14 +89,6 @@ void sendForList(const platform::HttpRequest& request, CLListHandler<T> handler,
     });
 }
 
-std::shared_ptr<CLTwitterEntity> makeUser(const QJsonValue& dictionary)
-{
-    const CLClass* userClass = CLReflection::classNamed(QStringLiteral("CLTwitterUser"));
-    if (!userClass || !userClass->initWithDictionary)
-        return std::make_shared<CLTwitterEntity>(QStringLiteral("CLTwitterUser"), dictionary);
-    return userClass->initWithDictionary(dictionary);
-}
-
 } // namespace
 
 CLTweet::CLTweet(const QJsonValue& dictionary) : CLTwitterEntity(QStringLiteral("CLTweet"), dictionary) {}
@@ -124,20 +116,23 @@ QString CLTweet::text() const
     return value.isString() ? value.toString() : QString();
 }
 
-std::optional<QDateTime> CLTweet::date() const
-{
-    return parseServiceDate(valueForKey(QStringLiteral("created_at")));
-}
+std::optional<QDateTime> CLTweet::date() const { return serviceDate(valueForKey(QStringLiteral("created_at"))); }
 
-QString CLTweet::dateString() const
+QString CLTweet::dateString() const { return serviceDateString(date()); }
+
+std::optional<QDateTime> CLTweet::serviceDate(const QJsonValue& text) { return parseServiceDate(text); }
+
+QString CLTweet::serviceDateString(const std::optional<QDateTime>& date)
 {
-    const std::optional<QDateTime> when = date();
-    if (!when)
+    if (!date)
         return {};
-    return platform::DateFormatter(kDatePattern).stringFromDate(*when);
+    return platform::DateFormatter(kDatePattern).stringFromDate(*date);
 }
 
-std::shared_ptr<CLTwitterEntity> CLTweet::user() const { return makeUser(valueForKey(QStringLiteral("user"))); }
+std::shared_ptr<CLTwitterUser> CLTweet::user() const
+{
+    return CLTwitterUser::initWithDictionary(valueForKey(QStringLiteral("user")));
+}
 
 void CLTweet::setText(const QString& text)
 {
@@ -188,11 +183,11 @@ void CLTweet::retweetWithCompletionHandler(CLObjectHandler<CLTweet> handler) con
     sendForTweet(CLTwitterEngine::requestWithURL(url, "POST"), std::move(handler));
 }
 
-void CLTweet::getRetweetersWithCompletionHandler(CLListHandler<CLTwitterEntity> handler) const
+void CLTweet::getRetweetersWithCompletionHandler(CLListHandler<CLTwitterUser> handler) const
 {
     const QUrl url = idURL(QStringLiteral("/1/statuses/%1/retweeted_by.json"), tweetId());
-    sendForList<CLTwitterEntity>(CLTwitterEngine::requestWithURL(url, "GET"), std::move(handler),
-                                 &makeUser);
+    sendForList<CLTwitterUser>(CLTwitterEngine::requestWithURL(url, "GET"), std::move(handler),
+                               &CLTwitterUser::initWithDictionary);
 }
 
 void CLTweet::getRetweetsWithCompletionHandler(CLListHandler<CLTweet> handler) const

@@ -13,6 +13,7 @@
 #include "platform/net/NetworkError.h"
 #include "sharesocial/twitter/CLTwitterEngine.h"
 #include "sharesocial/twitter/CLTwitterEntity.h"
+#include "sharesocial/twitter/CLTwitterUser.h"
 
 class CLTweetMedia;
 
@@ -39,9 +40,8 @@ public:
     // date() in the same pattern, in the user's locale and time zone; null
     // without a date.
     QString dateString() const;
-    // A new user object on every call, wrapping "user". A CLTwitterUser once
-    // that class is in the library; until then a plain entity of that name.
-    std::shared_ptr<CLTwitterEntity> user() const;
+    // A new user object on every call, wrapping "user".
+    std::shared_ptr<CLTwitterUser> user() const;
     void setText(const QString& text);
     // True unless "in_reply_to_status_id" is the JSON null: a tweet without
     // the key counts as a reply.
@@ -59,7 +59,7 @@ public:
 
     void deleteTweetWithErrorHandler(CLErrorHandler handler) const;
     void retweetWithCompletionHandler(CLObjectHandler<CLTweet> handler) const;
-    void getRetweetersWithCompletionHandler(CLListHandler<CLTwitterEntity> handler) const;
+    void getRetweetersWithCompletionHandler(CLListHandler<CLTwitterUser> handler) const;
     void getRetweetsWithCompletionHandler(CLListHandler<CLTweet> handler) const;
     void markAsFavoriteWithErrorHandler(CLErrorHandler handler) const;
     void removeAsFavoriteWithErrorHandler(CLErrorHandler handler) const;
@@ -87,6 +87,12 @@ public:
     // error, or an error whose code is the refusing HTTP status.
     static std::optional<platform::NetworkError> postTweet_withImage(const QString& text,
                                                                      const QImage& image);
+
+    // A date as the service writes it ("created_at" of tweets and direct
+    // messages), read in the POSIX English locale; nothing when it does not
+    // match. And a date written in the same pattern in the user's locale.
+    static std::optional<QDateTime> serviceDate(const QJsonValue& text);
+    static QString serviceDateString(const std::optional<QDateTime>& date);
 
     // The multipart body of a photo tweet for a given boundary.
     static QByteArray photoTweetBody(const QByteArray& boundary, const QByteArray& png,

@@ -1,15 +1,22 @@
 #include "sharesocial/twitter/CLTwitterEngine.h"
 
 #include <QJsonArray>
+#include <QThread>
 
 #include "sharesocial/twitter/CLNetworkUsageController.h"
 #include "sharesocial/twitter/CLReflection.h"
 #include "sharesocial/twitter/CLTwitterEntity.h"
+#include "sharesocial/twitter/URLConnection.h"
 #include "sharesocial/twitter/UrlEncoding.h"
 
 CLTwitterEngine::CLTwitterEngine() = default;
 
-CLTwitterEngine::~CLTwitterEngine() = default;
+CLTwitterEngine::~CLTwitterEngine()
+{
+    // The connection belongs to the thread that opened the stream.
+    if (_streamingConnection && _streamingConnection->thread() != QThread::currentThread())
+        _streamingConnection.release()->deleteLater();
+}
 
 CLTwitterEngine* CLTwitterEngine::sharedEngine()
 {
@@ -25,7 +32,11 @@ bool CLTwitterEngine::isReady() const
 
 QJsonValue CLTwitterEngine::convertJSON(const QByteArray& data) const
 {
-    const Converter convert = converter();
+    return convertWith(converter(), data);
+}
+
+QJsonValue CLTwitterEngine::convertWith(const Converter& convert, const QByteArray& data)
+{
     if (!convert)
         return QJsonValue(QJsonValue::Undefined);
     return convert(data);
@@ -134,4 +145,13 @@ QList<QJsonValue> CLTwitterEngine::convertJSONList(const QByteArray& data) const
     for (const QJsonValue& element : array)
         elements.append(element);
     return elements;
+}
+
+void CLTwitterEngine::sendForError(const platform::HttpRequest& request, CLErrorHandler handler) const
+{
+    sendRequest(request, [handler = std::move(handler)](const QByteArray&,
+                                                        const std::optional<platform::NetworkError>& error) {
+        if (handler)
+            handler(error);
+    });
 }

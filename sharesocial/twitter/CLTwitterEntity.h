@@ -9,8 +9,7 @@
 //
 // The entity kinds (CLTweet, CLTwitterUser, CLDirectMessage, CLTwitterEvent)
 // derive from this class and are listed, with the key that tells their kind,
-// in CLReflection's class table. A kind whose class is not part of the library
-// yet is made as a plain CLTwitterEntity carrying the kind's class name.
+// in CLReflection's class table.
 class CLTwitterEntity {
 public:
     CLTwitterEntity(const QString& className, const QJsonValue& dictionary);
