@@ -304,6 +304,13 @@ void QKOpenGLView::setNeedsDisplay(bool needsDisplay)
 
 platform::Size QKOpenGLView::frameSize() const
 {
+    // A resize from outside (a layout, the scroll area, a resize while
+    // hidden) sets the frame; one made by setFrameSize keeps the exact,
+    // possibly fractional, frame.
+    const QSize expected(int(std::lround(m_frameSize.width * m_layerScaling)),
+                         int(std::lround(m_frameSize.height * m_layerScaling)));
+    if (size() != expected)
+        return platform::makeSize(width() / m_layerScaling, height() / m_layerScaling);
     return m_frameSize;
 }
 
@@ -315,12 +322,12 @@ void QKOpenGLView::setFrameSize(const platform::Size& size)
 
 platform::Rect QKOpenGLView::bounds() const
 {
-    return platform::Rect(platform::Point{0, 0}, m_frameSize);
+    return platform::Rect(platform::Point{0, 0}, frameSize());
 }
 
 platform::Rect QKOpenGLView::drawImageBounds(const platform::Size& collageSize)
 {
-    return m_bounds.drawImageBounds(collageSize, m_frameSize, m_frameSize);
+    return m_bounds.drawImageBounds(collageSize, frameSize(), frameSize());
 }
 
 double QKOpenGLView::imageFitScaling() const
@@ -342,20 +349,10 @@ void QKOpenGLView::setLayerScaling(double factor)
 {
     if (!(factor > 0) || !std::isfinite(factor))
         return;
+    const platform::Size frame = frameSize();
     m_layerScaling = factor;
-    setFrameSize(m_frameSize);
+    setFrameSize(frame);
     update();
-}
-
-void QKOpenGLView::resizeEvent(QResizeEvent* event)
-{
-    // A resize from outside (a layout, the scroll area) sets the frame; one
-    // made by setFrameSize keeps the exact, possibly fractional, frame.
-    const QSize expected(int(std::lround(m_frameSize.width * m_layerScaling)),
-                         int(std::lround(m_frameSize.height * m_layerScaling)));
-    if (size() != expected)
-        m_frameSize = platform::makeSize(width() / m_layerScaling, height() / m_layerScaling);
-    QOpenGLWidget::resizeEvent(event);
 }
 
 // ---- Drawing ----------------------------------------------------------------
@@ -422,10 +419,11 @@ void QKOpenGLView::drawBack()
 {
     QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
     const double k = devicePixelRatioF() * m_layerScaling;
+    const platform::Size frame = frameSize();
     gl->glMatrixMode(GL_PROJECTION);
     gl->glLoadIdentity();
-    gl->glViewport(0, 0, int(m_frameSize.width * k), int(m_frameSize.height * k));
-    gl->glOrtho(0, m_frameSize.width, 0, m_frameSize.height, -1, 1);
+    gl->glViewport(0, 0, int(frame.width * k), int(frame.height * k));
+    gl->glOrtho(0, frame.width, 0, frame.height, -1, 1);
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();
     if (_backgroundScene)
@@ -489,7 +487,7 @@ void QKOpenGLView::drawSelectArea()
 platform::Point QKOpenGLView::viewPoint(const QPointF& widgetPosition) const
 {
     const QPointF unzoomed = widgetPosition / m_layerScaling;
-    return platform::imageToYUpPoint(unzoomed, m_frameSize.height);
+    return platform::imageToYUpPoint(unzoomed, frameSize().height);
 }
 
 int QKOpenGLView::clickCount(const QMouseEvent* event)

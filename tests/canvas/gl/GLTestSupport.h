@@ -12,6 +12,13 @@
 #include "canvas/QKOpenGL/QKOpenGLViewDelegate.h"
 #include "platform/Geometry.h"
 
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace gltest {
 
 // Why GL tests cannot run here, or empty when a 2.1 compatibility context can
