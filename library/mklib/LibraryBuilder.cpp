@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -36,7 +37,9 @@ bool saveImage(const QImage& image, const QString& path)
     if (jpeg)
         writer.setQuality(88);
     else
-        writer.setQuality(0);
+        // For PNG, Qt turns a lower quality into stronger zlib compression;
+        // 40 keeps the stores small without slowing the build much.
+        writer.setQuality(40);
     return writer.write(jpeg ? image.convertToFormat(QImage::Format_RGB32) : image);
 }
 
@@ -87,7 +90,8 @@ QImage layoutThumbnail(const QKTemplate& t)
 
 QImage textStyleThumbnail(QKText& style)
 {
-    QImage img = ArtKit::filled(300, 80, QColor(250, 250, 250));
+    // A light grey card, so that white styles still show.
+    QImage img = ArtKit::filled(300, 80, QColor(230, 234, 240));
     // The style's own drawing, so the thumbnail shows what the style gives.
     QKText sample;
     sample.setTextStorage(style.textStorage());
@@ -348,6 +352,8 @@ bool LibraryBuilder::install()
         return fail(QStringLiteral("cannot list %1").arg(m_staging));
     std::sort(stores.begin(), stores.end());
     std::sort(lists.begin(), lists.end());
+    // The template list goes last: the build treats it as the mark of a whole library.
+    std::stable_partition(lists.begin(), lists.end(), [](const fs::path& p) { return p.filename() != "template_info"; });
     for (const auto* group : {&stores, &lists}) {
         for (const fs::path& from : *group) {
             fs::rename(from, resources / from.filename(), ec);
