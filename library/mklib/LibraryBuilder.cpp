@@ -19,6 +19,7 @@
 #include "model/QKLayout.h"
 #include "model/QKModelClasses.h"
 #include "model/QKResourceFlyWeight.h"
+#include "model/QKResourceLayout.h"
 #include "model/QKResourceMgr.h"
 #include "model/QKTemplate.h"
 #include "model/QKText.h"
@@ -225,8 +226,56 @@ bool LibraryBuilder::addTextStyles()
     return true;
 }
 
+bool LibraryBuilder::stagePreviewPhotos()
+{
+    for (const LibraryPicture& photo : SceneArt::samplePhotos()) {
+        const QImage small = photo.image.scaled(480, 480, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QString file = QStringLiteral("preview_") + photo.fileName;
+        if (!writePicture({file, {}, small}))
+            return false;
+        const QString identify = QKResourceFlyWeight::resourceFlyWeight()->addFlyWeightToUser_resourceType(file, 0);
+        if (identify.isEmpty())
+            return fail(QStringLiteral("cannot stage the preview photo %1").arg(file));
+        m_previewPhotos.push_back({identify, small.size()});
+    }
+    return true;
+}
+
+std::shared_ptr<QKTemplate> LibraryBuilder::withPreviewPhotos(const QKTemplate& t) const
+{
+    auto copy = t.clone();
+    size_t next = 0;
+    for (const auto& element : copy->getBoderLayout()) {
+        auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element);
+        if (!slot || slot->isClipArt() || m_previewPhotos.empty())
+            continue;
+        const platform::Rect frame = slot->resourcePos();
+        // Landscape photos for wide slots, portrait ones for tall slots, in turn.
+        const bool tall = frame.size.height > frame.size.width;
+        const PreviewPhoto* photo = nullptr;
+        for (size_t tries = 0; tries < m_previewPhotos.size() && !photo; ++tries) {
+            const PreviewPhoto& candidate = m_previewPhotos[(next + tries) % m_previewPhotos.size()];
+            if ((candidate.size.height() > candidate.size.width()) == tall) {
+                photo = &candidate;
+                next += tries + 1;
+            }
+        }
+        if (!photo)
+            photo = &m_previewPhotos[next++ % m_previewPhotos.size()];
+        // The photo covers the slot, centred on it.
+        const double scale = std::max(frame.size.width / photo->size.width(), frame.size.height / photo->size.height());
+        const double w = photo->size.width() * scale, h = photo->size.height() * scale;
+        const platform::Rect cover(frame.origin.x - (w - frame.size.width) / 2, frame.origin.y - (h - frame.size.height) / 2,
+                                   w, h);
+        slot->setResourceLayuot(QKResourceLayout::initWithResourceID_withPos(photo->identify, cover));
+    }
+    return copy;
+}
+
 bool LibraryBuilder::addTemplates(const TemplateDescriptions::Identifies& identifies)
 {
+    if (!stagePreviewPhotos())
+        return false;
     for (const QString& theme : QKResourceMgr::supportTemplateThemesCategory())
         if (!m_catalogue->addThemesTemplateCategory_userDefined(theme, false))
             return fail(QStringLiteral("cannot add the theme %1").arg(theme));
@@ -236,7 +285,10 @@ bool LibraryBuilder::addTemplates(const TemplateDescriptions::Identifies& identi
         auto t = m_templateDescriptions.makeTemplate(d, identifies, &why);
         if (!t)
             return fail(why);
-        const QImage whole = t->templateImage();
+        if (t->templateImage().isNull())
+            return fail(QStringLiteral("%1 does not render").arg(t->resourceIdentify()));
+        // The thumbnail shows the template as it looks with photos in it.
+        const QImage whole = withPreviewPhotos(*t)->templateImage();
         if (whole.isNull())
             return fail(QStringLiteral("%1 does not render").arg(t->resourceIdentify()));
         const QImage thumbnail = whole.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);

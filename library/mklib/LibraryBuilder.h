@@ -43,6 +43,11 @@ private:
     bool addFrames(QMap<QString, QString>* identifies);
     bool addTextStyles();
     bool addTemplates(const TemplateDescriptions::Identifies& identifies);
+    // Puts small copies of the sample photos where the image store finds the
+    // user's photos (the scratch folder's), for the thumbnails to show.
+    bool stagePreviewPhotos();
+    // A copy of the template with a sample photo in every photo slot.
+    std::shared_ptr<QKTemplate> withPreviewPhotos(const QKTemplate& t) const;
     bool addLayouts();
     bool addSamplePhotos();
     bool checkStaged();
@@ -58,6 +63,11 @@ private:
     QKResourceMgr* m_catalogue = nullptr;
     TemplateDescriptions m_templateDescriptions;
     std::vector<std::shared_ptr<QKTemplate>> m_templates;
+    struct PreviewPhoto {
+        QString identify;
+        QSize size;
+    };
+    std::vector<PreviewPhoto> m_previewPhotos;
     QString m_error;
     QStringList m_summary;
 };
