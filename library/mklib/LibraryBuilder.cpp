@@ -291,6 +291,10 @@ bool LibraryBuilder::addTemplates(const TemplateDescriptions::Identifies& identi
         const QImage whole = withPreviewPhotos(*t)->templateImage();
         if (whole.isNull())
             return fail(QStringLiteral("%1 does not render").arg(t->resourceIdentify()));
+        if (!m_previewFolder.isEmpty()
+            && !(QDir().mkpath(m_previewFolder)
+                 && saveImage(whole, QDir(m_previewFolder).filePath(t->resourceIdentify() + QStringLiteral(".png")))))
+            return fail(QStringLiteral("cannot write the preview of %1").arg(t->resourceIdentify()));
         const QImage thumbnail = whole.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         const QString file = t->resourceIdentify() + QStringLiteral(".png");
         if (!writePicture({file, {}, thumbnail}))

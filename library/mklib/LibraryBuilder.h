@@ -34,6 +34,9 @@ public:
     // False, with error() set, when anything could not be made; the
     // resources folder is then left as it was.
     bool build();
+    // Also write every template at full size, with sample photos, as
+    // "<identify>.png" into that folder.
+    void setPreviewFolder(const QString& folder) { m_previewFolder = folder; }
     QString error() const { return m_error; }
     // What was made, one line per type.
     QStringList summary() const { return m_summary; }
@@ -60,6 +63,7 @@ private:
     QString m_staging;
     QString m_descriptions;
     QString m_work;
+    QString m_previewFolder;
     QKResourceMgr* m_catalogue = nullptr;
     TemplateDescriptions m_templateDescriptions;
     std::vector<std::shared_ptr<QKTemplate>> m_templates;

@@ -262,6 +262,17 @@ std::shared_ptr<QKTemplate> TemplateDescriptions::makeTemplate(const QJsonObject
                 calendar->setColorYear(c);
                 calendar->setColorMonth(c);
             }
+            // Day boxes: weekdays, weekends and the neighbouring months' days.
+            if (e.contains(QLatin1String("boxes")) && parseColor(e.value(QLatin1String("boxes")).toString(), &c)) {
+                calendar->setBackColorWeek(c);
+                calendar->setBackColorAdjacent(c);
+            }
+            if (e.contains(QLatin1String("weekendBoxes")) && parseColor(e.value(QLatin1String("weekendBoxes")).toString(), &c))
+                calendar->setBackColorWeekend(c);
+            if (e.contains(QLatin1String("dayColor")) && parseColor(e.value(QLatin1String("dayColor")).toString(), &c)) {
+                calendar->setColorWeek(c);
+                calendar->setColorWeekend(c);
+            }
             if (e.contains(QLatin1String("paper")) && parseColor(e.value(QLatin1String("paper")).toString(), &c)) {
                 calendar->setBackGroundColor(c);
                 calendar->setDrawBackGround(true);

@@ -29,7 +29,8 @@ class QKText;
 //                  {"clipArt": "star.png", "rect": [...]},
 //                  {"text": "Hello", "font": "Arial-BoldMT", "size": 40, "color": "#...",
 //                   "align": "center", "rect": [...]},
-//                  {"calendar": [...rect], "firstMonth": 1, "months": 1} ]}
+//                  {"calendar": [...rect], "firstMonth": 1, "months": 1, "color": "#...",
+//                   "paper": "#...", "boxes": "#...", "weekendBoxes": "#...", "dayColor": "#..."} ]}
 // A shadow: {"color": "#00000066", "offset": [6, -6], "blur": 10}.
 class TemplateDescriptions {
 public:

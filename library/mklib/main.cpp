@@ -1,6 +1,7 @@
 // tessaly-mklib: builds the shipped sample library into the resources folder
 // named by TESSALY_RESOURCES, from the template descriptions in the folder
-// given as the only argument.
+// given as the first argument. A second argument names a folder that gets
+// every template at full size, with sample photos, as PNG: for looking at.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -12,8 +13,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: TESSALY_RESOURCES=<folder> tessaly-mklib <template descriptions folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: TESSALY_RESOURCES=<folder> tessaly-mklib <template descriptions folder> "
+                             "[<folder for full-size template previews>]\n");
         return 2;
     }
     const QByteArray resources = qgetenv("TESSALY_RESOURCES");
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
 
     QGuiApplication app(argc, argv);
     LibraryBuilder builder(target, descriptions, scratch);
+    if (argc == 3)
+        builder.setPreviewFolder(QDir(QFile::decodeName(argv[2])).absolutePath());
     if (!builder.build()) {
         std::fprintf(stderr, "tessaly-mklib: %s\n", qPrintable(builder.error()));
         return 1;
