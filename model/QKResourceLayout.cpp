@@ -68,9 +68,8 @@ QSize renderSize(double w, double h)
         return {};
     const double pw = std::round(w);
     const double ph = std::round(h);
-    // Both sides are at least 1, so neither exceeds the cap on its own and
-    // both fit an int.
-    if (pw * ph > QKResourceLayout::kMaxRenderPixels)
+    if (pw * ph > QKResourceLayout::kMaxRenderPixels || pw > QKResourceLayout::kMaxRenderSide
+        || ph > QKResourceLayout::kMaxRenderSide)
         return {};
     return QSize(int(pw), int(ph));
 }

@@ -55,8 +55,8 @@ public:
     // The photo's picture turned, flipped, corrected and filtered, one pixel
     // per template unit at the size of the photo's rectangle (rounded to whole
     // pixels). Null without an identify, when the image store has no picture,
-    // or when the rectangle is empty or beyond kMaxRenderPixels. The argument
-    // is ignored.
+    // or when the rectangle is empty or beyond kMaxRenderPixels or
+    // kMaxRenderSide. The argument is ignored.
     QImage drawResourceLayout(double unused = 0);
 
     // Rotation by `degree` about the origin; the rectangle is ignored.
@@ -125,6 +125,10 @@ public:
     // rectangle comes from documents and the clipboard, and a hostile one
     // must not allocate a huge image.
     static constexpr double kMaxRenderPixels = 400.0 * 1000 * 1000;
+    // Nor is a picture with a side longer than this: QPainter samples a
+    // turned or flipped picture in 16.16 fixed point and reads outside a
+    // wider one.
+    static constexpr int kMaxRenderSide = 32767;
 
 protected:
     // The fourteen keys, in write order. A slot's archive begins with them.

@@ -127,7 +127,7 @@ public:
     // "Frame_heart.png 2" -> "Frame_heart_mask.png 2".
     QString imageMaskID() const;
     // The "fillPic" tile repeated over a size from the bottom-left corner;
-    // null for an empty size or one beyond kMaxRenderPixels.
+    // null for an empty size or one beyond kMaxRenderPixels or kMaxRenderSide.
     static QImage fillImage(const platform::Size& size);
     // The photo picture, or the empty-slot pattern, for the canvas.
     QImage resourceFillPicture();

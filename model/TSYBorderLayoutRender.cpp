@@ -45,7 +45,8 @@ QSize pixelSize(double w, double h)
         return {};
     const double pw = std::max(1.0, std::round(w));
     const double ph = std::max(1.0, std::round(h));
-    if (pw * ph > QKResourceLayout::kMaxRenderPixels)
+    if (pw * ph > QKResourceLayout::kMaxRenderPixels || pw > QKResourceLayout::kMaxRenderSide
+        || ph > QKResourceLayout::kMaxRenderSide)
         return {};
     return QSize(int(pw), int(ph));
 }

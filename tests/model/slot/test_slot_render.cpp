@@ -254,6 +254,19 @@ TEST_F(SlotTest, HostileSizesDrawNothing)
     EXPECT_TRUE(colourNear(pixelYUp(drawn(*blurred, 40, 40), 20, 20), pattern));
     blurred->setBorderShadowOffset({1e300, -1e300});
     EXPECT_TRUE(colourNear(pixelYUp(drawn(*blurred, 40, 40), 20, 20), pattern));
+
+    // 32768 pixels is the first width QPainter cannot sample turned: such a
+    // photo is not rendered, so nothing reads past it while the slot is
+    // drawn turned.
+    auto wide = colourSlot(Rect(10, 10, 100, 80), 0, 0);
+    auto photo = placedPhoto(solid(40, 30, Qt::red), Rect(0, 0, 100, 80));
+    photo->setResourcePos(Rect(0, 0, 32768, 80));
+    EXPECT_TRUE(photo->drawResourceLayout(0).isNull());
+    wide->setResourceLayuot(photo);
+    wide->setBorderDrawType(TSYBorderLayout::kPhotoMode);
+    wide->setResourceRotateDegree(240);
+    wide->setBorderShadowOffset({3, -3});
+    EXPECT_EQ(drawn(*wide, 200, 150).size(), QSize(200, 150));
 }
 
 // Pictures for a person to look at (TESSALY_SLOT_RENDER_DIR keeps them).
