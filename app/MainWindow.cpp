@@ -1,0 +1,182 @@
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/QKCenterShadowView.h"
+#include "app/QKMainWindowLayout.h"
+#include "app/QKWindowContentView.h"
+#include "canvas/AppDelegate.h"
+#include "canvas/QKOpenGL/QKOpenGLView.h"
+#include "canvas/QKScrollView.h"
+#include "model/vocabulary/QKNotifications.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Version.h"
+
+namespace {
+
+constexpr int kStripRoom = 292;
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(platform::bundleName());
+    buildViews();
+    buildMenus();
+
+    m_delegate = std::make_unique<AppDelegate>();
+    m_delegate->setCollageShowView(m_collageShowView);
+    m_delegate->setScrollView(m_scrollView);
+    m_collageShowView->setDelegate(m_delegate.get());
+}
+
+MainWindow::~MainWindow()
+{
+    // The controller goes before the views: nothing may reach it from a view
+    // that is being torn down.
+    if (m_collageShowView)
+        m_collageShowView->setDelegate(nullptr);
+    m_delegate.reset();
+}
+
+QSize MainWindow::defaultSize()
+{
+    return QSize(1280, 820);
+}
+
+void MainWindow::buildViews()
+{
+    resize(defaultSize());
+    setMinimumSize(960, 600);
+
+    m_contentView = new QKWindowContentView(this);
+    m_contentView->resize(defaultSize());
+    setCentralWidget(m_contentView);
+
+    m_centerView = new QKCenterShadowView(m_contentView);
+    const QSize size = defaultSize();
+    const int bar = m_contentView->bottomBarHeight();
+    m_centerView->setGeometry(kStripRoom + QKMainWindowLayout::kStripMargin, QKMainWindowLayout::kStripMargin,
+                              size.width() - 2 * (kStripRoom + QKMainWindowLayout::kStripMargin),
+                              size.height() - bar - 2 * QKMainWindowLayout::kStripMargin);
+    m_contentView->setAutoresizingMask(m_centerView,
+                                       QKMainWindowLayout::kWidthSizable | QKMainWindowLayout::kHeightSizable);
+
+    m_scrollView = new QKScrollView(m_centerView);
+    m_scrollView->setGeometry(m_centerView->rect());
+    m_collageShowView = new QKOpenGLView;
+    m_scrollView->setDocumentView(m_collageShowView);
+    m_scrollView->awakeFromNib();
+
+    // The scroll view fills the centre view whatever its size.
+    connect(m_contentView, &QKWindowContentView::frameDidChange, m_scrollView,
+            [this] { m_scrollView->setGeometry(m_centerView->rect()); });
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    m_fileMenu = bar->addMenu(tr("&File"));
+    m_openFiles = m_fileMenu->addAction(tr("Add Photos..."));
+    m_openFiles->setShortcut(QKeySequence::Open);
+    m_fileMenu->addSeparator();
+    m_savePhoto = m_fileMenu->addAction(tr("Export..."));
+    m_savePhoto->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_printImage = m_fileMenu->addAction(tr("Print..."));
+    m_printImage->setShortcut(QKeySequence::Print);
+    m_setImageTodesktop = m_fileMenu->addAction(tr("Set as Desktop Picture"));
+    m_saveWithEmail = m_fileMenu->addAction(tr("Mail..."));
+    m_shareMenu = m_fileMenu->addMenu(tr("Share"));
+    m_shareFacebook = m_shareMenu->addAction(tr("Facebook"));
+    m_shareFacebook->setProperty("tag", 0);
+    m_shareTwitter = m_shareMenu->addAction(tr("Twitter"));
+    m_shareTwitter->setProperty("tag", 1);
+    m_fileMenu->addSeparator();
+    m_close = m_fileMenu->addAction(tr("Close Window"));
+    m_close->setShortcut(QKeySequence::Close);
+    connect(m_close, &QAction::triggered, this, &QWidget::close);
+    m_quit = m_fileMenu->addAction(tr("Quit %1").arg(platform::bundleName()));
+    m_quit->setShortcut(QKeySequence::Quit);
+    m_quit->setMenuRole(QAction::QuitRole);
+
+    // Edit: the canvas view's clipboard, enabled as it answers when the menu
+    // opens.
+    m_editMenu = bar->addMenu(tr("&Edit"));
+    QAction* cut = m_editMenu->addAction(QStringLiteral("Cut"));
+    cut->setShortcut(QKeySequence::Cut);
+    QAction* copy = m_editMenu->addAction(QStringLiteral("Copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* paste = m_editMenu->addAction(QStringLiteral("Paste"));
+    paste->setShortcut(QKeySequence::Paste);
+    for (QAction* item : {cut, copy, paste})
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // The shortcuts act where the canvas has the focus; elsewhere the focused
+    // widget (a text field, a browser) keeps its own.
+    m_collageShowView->addActions({cut, copy, paste});
+    connect(cut, &QAction::triggered, m_collageShowView, &QKOpenGLView::cut);
+    connect(copy, &QAction::triggered, m_collageShowView, &QKOpenGLView::copy);
+    connect(paste, &QAction::triggered, m_collageShowView, &QKOpenGLView::paste);
+    connect(m_editMenu, &QMenu::aboutToShow, this, [this, cut, copy, paste] {
+        for (QAction* item : {cut, copy, paste})
+            item->setEnabled(m_collageShowView->validateMenuItem(item->text()));
+    });
+
+    m_templateMenu = bar->addMenu(tr("&Template"));
+    m_newTemplate = m_templateMenu->addAction(tr("New Template..."));
+    m_saveTemplate = m_templateMenu->addAction(tr("Save Template"));
+    m_saveTemplate->setShortcut(QKeySequence::Save);
+    m_copyTemplate = m_templateMenu->addAction(tr("Copy Template"));
+    m_deleteTemplate = m_templateMenu->addAction(tr("Delete Template"));
+
+    // View: the zoom commands carry the zoom bar's tags.
+    m_viewMenu = bar->addMenu(tr("&View"));
+    const struct {
+        const char* title;
+        QKeySequence key;
+        int tag;
+    } zooms[] = {
+        {QT_TR_NOOP("Zoom In"), QKeySequence::ZoomIn, 0},
+        {QT_TR_NOOP("Zoom Out"), QKeySequence::ZoomOut, 1},
+        {QT_TR_NOOP("Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0), 2},
+        {QT_TR_NOOP("Zoom to Fit"), QKeySequence(Qt::CTRL | Qt::Key_9), 3},
+    };
+    for (const auto& zoom : zooms) {
+        QAction* item = m_viewMenu->addAction(tr(zoom.title));
+        item->setShortcut(zoom.key);
+        const int tag = zoom.tag;
+        connect(item, &QAction::triggered, this,
+                [tag] { QKNotificationCenter().post(QString::fromLatin1(QKScalingDidChangedNotification), tag); });
+    }
+    m_viewMenu->addSeparator();
+    m_leftTab = m_viewMenu->addAction(tr("Show or Hide Left Panels"));
+    m_rightTab = m_viewMenu->addAction(tr("Show or Hide Right Panels"));
+
+    m_windowMenu = bar->addMenu(tr("&Window"));
+    m_device = m_windowMenu->addAction(tr("Import from Device..."));
+    m_windowMenu->addSeparator();
+    QAction* minimize = m_windowMenu->addAction(tr("Minimize"));
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(minimize, &QAction::triggered, this, &QWidget::showMinimized);
+
+    m_helpMenu = bar->addMenu(tr("&Help"));
+    m_help = m_helpMenu->addAction(tr("%1 Help").arg(platform::bundleName()));
+    m_help->setShortcut(QKeySequence::HelpContents);
+    m_feedback = m_helpMenu->addAction(tr("Feedback and Support"));
+    m_helpMenu->addSeparator();
+    m_about = m_helpMenu->addAction(tr("About %1").arg(platform::bundleName()));
+    m_about->setMenuRole(QAction::AboutRole);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_shouldClose && !m_shouldClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class AppDelegate;
+class QAction;
+class QKCenterShadowView;
+class QKOpenGLView;
+class QKScrollView;
+class QKWindowContentView;
+class QMenu;
+
+// The main window as the main interface file has it: the content view with
+// the centre view holding the canvas (scroll view around the GL view), the
+// menu bar, and the single controller AppDelegate, which it makes, hands its
+// outlets and keeps until the window goes. The side strips and the tab
+// controls in them are the controller's (it builds them at start-up).
+//
+// Menu items that send controller commands are reachable here by name, so
+// the controller wires them (target and action) when it takes its outlets.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    AppDelegate* appDelegate() const { return m_delegate.get(); }
+
+    QKWindowContentView* contentView() const { return m_contentView; }
+    QKCenterShadowView* centerView() const { return m_centerView; }
+    QKScrollView* scrollView() const { return m_scrollView; }
+    QKOpenGLView* collageShowView() const { return m_collageShowView; }
+
+    // Menus.
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QMenu* editMenu() const { return m_editMenu; }
+    QMenu* viewMenu() const { return m_viewMenu; }
+    QMenu* templateMenu() const { return m_templateMenu; }
+    QMenu* windowMenu() const { return m_windowMenu; }
+    QMenu* shareMenu() const { return m_shareMenu; }
+    QMenu* helpMenu() const { return m_helpMenu; }
+
+    // Items, by the controller command they send.
+    QAction* openFilesAction() const { return m_openFiles; }
+    QAction* savePhotoAction() const { return m_savePhoto; }
+    QAction* printImageAction() const { return m_printImage; }
+    QAction* setImageTodesktopAction() const { return m_setImageTodesktop; }
+    QAction* saveWithEmailAction() const { return m_saveWithEmail; }
+    // Share items carry the service type (0 Facebook, 1 Twitter) as their
+    // "tag" property.
+    QAction* shareFacebookAction() const { return m_shareFacebook; }
+    QAction* shareTwitterAction() const { return m_shareTwitter; }
+    QAction* closeAction() const { return m_close; }
+    QAction* quitAction() const { return m_quit; }
+    QAction* newTemplateAction() const { return m_newTemplate; }
+    QAction* saveTemplateAction() const { return m_saveTemplate; }
+    QAction* copyTemplateAction() const { return m_copyTemplate; }
+    QAction* deleteTemplateAction() const { return m_deleteTemplate; }
+    QAction* deviceAction() const { return m_device; }
+    QAction* leftTabAction() const { return m_leftTab; }
+    QAction* rightTabAction() const { return m_rightTab; }
+    QAction* helpAction() const { return m_help; }
+    QAction* feedbackAction() const { return m_feedback; }
+    QAction* aboutAction() const { return m_about; }
+
+    // Asked before the window closes by the user or the desktop; true lets it
+    // close. Without one the window always closes.
+    void setShouldClose(std::function<bool()> shouldClose) { m_shouldClose = std::move(shouldClose); }
+
+    // The window's size when first shown, and the centre view's place in it:
+    // 292 points of strip room on each side, 8 above, the bottom bar below.
+    static QSize defaultSize();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildViews();
+    void buildMenus();
+
+    QKWindowContentView* m_contentView = nullptr;
+    QKCenterShadowView* m_centerView = nullptr;
+    QKScrollView* m_scrollView = nullptr;
+    QKOpenGLView* m_collageShowView = nullptr;
+
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_templateMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QMenu* m_shareMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+
+    QAction* m_openFiles = nullptr;
+    QAction* m_savePhoto = nullptr;
+    QAction* m_printImage = nullptr;
+    QAction* m_setImageTodesktop = nullptr;
+    QAction* m_saveWithEmail = nullptr;
+    QAction* m_shareFacebook = nullptr;
+    QAction* m_shareTwitter = nullptr;
+    QAction* m_close = nullptr;
+    QAction* m_quit = nullptr;
+    QAction* m_newTemplate = nullptr;
+    QAction* m_saveTemplate = nullptr;
+    QAction* m_copyTemplate = nullptr;
+    QAction* m_deleteTemplate = nullptr;
+    QAction* m_device = nullptr;
+    QAction* m_leftTab = nullptr;
+    QAction* m_rightTab = nullptr;
+    QAction* m_help = nullptr;
+    QAction* m_feedback = nullptr;
+    QAction* m_about = nullptr;
+
+    std::function<bool()> m_shouldClose;
+    // Made last and destroyed first (see the destructor).
+    std::unique_ptr<AppDelegate> m_delegate;
+};

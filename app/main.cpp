@@ -1,0 +1,48 @@
+#include <QApplication>
+#include <QImageReader>
+#include <QUrl>
+
+#include "app/MainWindow.h"
+#include "model/QKModelClasses.h"
+#include "platform/DisplayDensity.h"
+#include "platform/Paths.h"
+#include "platform/Version.h"
+#include "sharesocial/flickr/URLEventRelay.h"
+
+int main(int argc, char* argv[])
+{
+    // The web sign-in windows share GL resources with the rest of the
+    // application; this must be set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(platform::bundleName());
+    QApplication::setOrganizationDomain(platform::bundleIdentifier());
+    QApplication::setOrganizationName(platform::bundleIdentifier());
+    QApplication::setApplicationVersion(platform::bundleVersion());
+    QApplication::setDesktopFileName(platform::bundleIdentifier());
+
+    // An address of our own scheme given on the command line is the desktop
+    // handing back a sign-in; a running instance takes it and this one goes.
+    QString url;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (QUrl(arguments.at(i)).isValid() && !QUrl(arguments.at(i)).scheme().isEmpty()) {
+            url = arguments.at(i);
+            break;
+        }
+    }
+    platform::URLEventRelay& relay = platform::URLEventRelay::shared();
+    if (!relay.listen() && !url.isEmpty() && platform::URLEventRelay::sendURL(url))
+        return 0;
+
+    platform::DisplayDensity::fillFromPrimaryScreen();
+    // Photos up to about 256 megapixels (4 bytes each).
+    QImageReader::setAllocationLimit(1024);
+    QKRegisterModelClasses();
+
+    MainWindow window;
+    window.show();
+    if (!url.isEmpty())
+        relay.deliverURL(url);
+    return QApplication::exec();
+}
