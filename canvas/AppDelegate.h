@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,25 @@ class QKCanvasViewInterface;
 class QKScrollViewInterface;
 class QKCanvasAppSideInterface;
 class QKEditToolBar;
+class QKEditToolBarInterface;
+class QKTextPanelInterface;
+class QKLayout;
+class QKSelectionPanelsInterface;
+// Application half.
+class MainWindow;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QSlider;
+class QWidget;
+class QKViewCtrl;
+class QKTabView;
+class QKTemplateShowCtrl;
+class QKCalendarViewCtrler;
+class QKBackgroundViewCtrl;
+class QKTextTemplateCtrl;
+class QKClipArtCtrl;
+class QKLayoutViewCtrl;
 
 // The application's single controller. This header holds the whole class; its
 // operations are implemented one source file per concern: the canvas half in
@@ -123,8 +143,12 @@ public:
     platform::Point documentPtToScrollViewPt(const platform::Point& point) const;
 
     // ==== Selection outlines =================================================
-    // Rebuilds the outlines from the selection.
+    // Rebuilds the outlines from the selection: the multiple selection when it
+    // holds members, else the single selection.
     void updateSelectPath();
+    // One outline per listed element (-1 skipped), replacing the outline
+    // manager's list.
+    void selectPaths(const QList<qint64>& indexes);
 
     // ==== Canvas clipboard ===================================================
     void openGLViewCopy(QKCanvasViewInterface* sender) override;
@@ -133,14 +157,90 @@ public:
     bool openGLViewCanCut(QKCanvasViewInterface* sender) override;
     bool openGLViewCanCopy(QKCanvasViewInterface* sender) override;
     bool openGLViewCanPaste(QKCanvasViewInterface* sender) override;
+    // The canvas clipboard's types, in the order they are declared.
+    static QStringList copyPasteSupportType();
+    // Puts the elements at `indexes` (in that order; negative ones skipped)
+    // on the system clipboard by kind, with the collage size they came from.
+    void writeScenesToPasboard(const QList<qint64>& indexes);
+    // Refits rectangles copied from a collage of `oriSpaceSize` into the open
+    // collage: the group's box (its part inside the source collage) is shrunk
+    // evenly when it does not fit, never enlarged, and centred.
+    QList<platform::Rect> caculateToFitNew_oriSpaceSize(const QList<platform::Rect>& rects,
+                                                        const platform::Size& oriSpaceSize) const;
 
     // ==== Edit toolbar =======================================================
+    // Installs the toolbar the controller shows (not owned). Without one, the
+    // first use makes a QKEditToolBar over the scroll view around the canvas
+    // view's widget, kept for the controller's life.
+    void setEditToolBar(QKEditToolBarInterface* toolBar) { _editToolBarView = toolBar; }
+    // Null while there is neither an installed toolbar nor a widget to make
+    // one for.
+    QKEditToolBarInterface* editToolBar();
+    // The text panel the font and colour buttons open (not owned).
+    void setTextPanel(QKTextPanelInterface* panel) { _textPanel = panel; }
+    // Shows the toolbar under the selected element, or removes it when there
+    // is no selection.
+    void setEditToolBarFrame();
     void removeEditToolBarViewFromSuperView();
+    // Observer of QKEditToolBarActionChangedNotification: carries out the
+    // action code on the selected element.
+    void editToolBarActionChanged(std::int32_t code);
+    // Enables the layer buttons for element `index`.
+    void setEditToolBarBtnStatus(qint64 index);
+    // The nearest element above (direction 3) or below (4) element `index`
+    // whose unturned rectangle overlaps its own; -1 when none.
+    qint64 intersectIndexWith_ByType(qint64 index, std::int32_t direction) const;
+    // Marks the selected slot's photo as needing a new picture, or not.
+    void changeImageStatusByToolBarAction(std::int32_t code);
+    // The smallest y of the rectangle's corners through the transform.
+    static double minPointYOfChangedFrame_tranfrom(const platform::Rect& rect, const platform::AffineTransform& t);
+    // Keeps a toolbar frame (scroll-view coordinates, y down) inside the
+    // scroll view. The transform is not used.
+    platform::Rect calculateEditToolBarFrame_withTrans(const platform::Rect& frame,
+                                                       const platform::AffineTransform& unused = {}) const;
 
     // ==== Panel-driven element changes =======================================
+    // Observers of the panels' notifications; each applies one change to the
+    // open collage and refreshes the scenes it touched.
+    void canvasSizeChanged(const platform::Size& size, const QString& method);
+    void canvaColorChanged(const platform::Color& color);
+    void canvasAspectChanged(const QString& aspect);
+    void layoutChanged(const std::shared_ptr<QKLayout>& layout);
+    void borderInfoChange(const QVariantMap& info);
+    void allBorderInfoChanged(const QVariantMap& info);
+    void borderShadowChanged(const QVariantMap& info);
+    void shadowApplyToAll(const QVariantMap& info);
+    void textColorChange(const platform::Color& color);
+    void textFontChange(QObject* sender);
+    void backgroundChange(const QVariantList& change);
+    void backgroundExpandTypeChanged(int expandType);
+    // Registers the edit toolbar's and the panels' observers; a post whose
+    // payload has the wrong shape is dropped there.
+    void registerPanelNotifications();
 
     // ==== Hot spots and hit testing ==========================================
+    // Types as in QKHotSpot.h. Points are canvas-view points.
+    // 14 without a selection, else pointAtSelRotateRc.
     std::int32_t hotSpotTypewithPoint(const platform::Point& point) override;
+    // The selection's handle under the point (a slot in photo mode: its photo's
+    // handles without the knob).
+    std::int32_t pointAtSelRotateRc(const platform::Point& point) const;
+    // Topmost element with a frame handle under the point; selects it (-1
+    // when none).
+    std::int32_t bPointAtRotateRc(const platform::Point& point);
+    // Topmost slot in photo mode with a photo handle under the point; selects
+    // it (-1 when none).
+    std::int32_t bPointAtResourcePos(const platform::Point& point);
+    // As bPointAtRotateRc, recording the element in _cursorSelBd instead.
+    std::int32_t borderHotSpotTypeByPoint(const platform::Point& point);
+    // Topmost photo-mode slot's photo handle under the point, types 5 to 13.
+    std::int32_t matterHotSpotTypeByPoint(const platform::Point& point) const;
+    // Element `index`'s rectangle, and its photo's (zero without one), in
+    // canvas-view coordinates.
+    platform::Rect borderViewRectAt(qint64 index) const;
+    platform::Rect matterViewRectAt(qint64 index) const;
+    // A photo slot edited in photo mode (its photo, not its frame).
+    bool isPhotoModeSlotAt(qint64 index) const;
 
     // ==== Mouse interaction and selection ====================================
     void sendDownPoint_sender(const platform::Point& point, QKCanvasViewInterface* sender) override;
@@ -149,10 +249,88 @@ public:
     void doubleClickOfDownPoint_sender(const platform::Point& point, QKCanvasViewInterface* sender) override;
     void sendMouseMovePoint_sender(const platform::Point& point, QKCanvasViewInterface* sender) override;
     void removeBorderAt_sender(const platform::Point& point, QKCanvasViewInterface* sender) override;
+    // The right tab view and the calendar panel that follow the selection;
+    // not owned, may be missing.
+    void setSelectionPanels(QKSelectionPanelsInterface* panels) { _selectionPanels = panels; }
+    // Command-click bookkeeping of the multiple selection at mouse down.
+    void pressCmdAddSelectIndex();
+    void ensureMulBoderIndexCreated();
+    // True when the multiple selection is empty or lacks `index`.
+    bool bCancelMulChoice(qint64 index) const;
+    bool isExistIndexInMulSelBdIndexs(qint64 index) const;
+    // With the command key held, adds a non-negative index not yet a member.
+    void mulBorderBezierPathByCmdKey(qint64 index);
+    void removeMulBorderBezierPath();
+    // QKSelectBorderChangedNotification, then QKCalendarSelectChangedNotification.
+    void sendSelBorderChangedNotification(qint64 index);
+    // Removes the elements (or, for slots in photo mode, only their photos)
+    // and their scenes, highest index first.
+    void removeScenes(const QList<qint64>& indexes);
+    void removeSingleBorder(qint64 index);
+    // Option-drag: one duplicate of the selection per drag, selected.
+    void copyBorderWithAltKey();
+    // Type 1: every slot in photo mode back to frame mode; any other type:
+    // slot `index` to photo mode and every other slot to frame mode.
+    void updateDrawBorderType_withType(qint64 index, std::int32_t type);
+    // Keeps the zoom bar clear of the selection.
+    void setScalingFadeFrame();
+    // The resource type code of the panel that edits element `index`; a
+    // calendar is also handed to the calendar panel.
+    std::int32_t resourceTypeBySelIndex(qint64 index);
+    // Gives the text edited in place its scene back and ends its editing.
+    void restoreEditingTextScene();
+    // Makes in-place text editors real text widgets on the canvas view's
+    // widget; without a widget (tests) the in-memory editor stays.
+    void installTextEditingViewFactory();
 
     // ==== Element move, resize and rotate ====================================
+    // One drag step of the single selection by hot-spot type: 4 rotates, 13
+    // moves, 5 to 12 resize (QKElementGeometry); any other type does nothing.
+    // Measured from the selection's rectangles recorded at mouse down.
+    void changeBorderFrame_withDragPoint(std::int32_t type, const platform::Point& dragPoint);
+    static double calculateAngleByCosineLaw_withCenter_withEnd(const platform::Point& start,
+                                                               const platform::Point& centre,
+                                                               const platform::Point& end);
+    static bool bTriangle_withCenter_withEnd(const platform::Point& start, const platform::Point& centre,
+                                             const platform::Point& end);
+    // The knob's angle for an element whose template rectangle is `templateRect`.
+    double calculateAngleByCosineLaw_withDragPoint(const platform::Point& dragPoint,
+                                                   const platform::Rect& templateRect) const;
+    static double distanceBetween_andPoint(const platform::Point& p, const platform::Point& q);
+    static double distanceBetween_andLineFrom_to(const platform::Point& p, const platform::Point& a,
+                                                 const platform::Point& b);
+    // A resize (5 to 12) marks the selected slot's composed mask for
+    // rebuilding; a move (13) clears the mark.
+    void modifyBorderChangedStatusBy(std::int32_t type);
+    // A slot's photo follows the slot's drag from its rectangle at mouse down.
+    void mofifyResourceLayoutPosAtBorderIndex_withPoint(qint64 index, const platform::Point& dragPoint);
+    // Canvas-view space back to template space; nullopt while the view
+    // transform cannot be inverted (a view without size), when nothing may be
+    // mapped back into the document.
+    std::optional<platform::AffineTransform> changeAffinTransInvert() const;
 
     // ==== Photo inside a slot ================================================
+    // The rectangle (template coordinates) that photo `identify` takes to cover
+    // slot `index` with its own aspect, centred on the slot, for the quarter
+    // turn of the slot's current photo; the zero rectangle when `index` is not
+    // a photo slot.
+    platform::Rect calculateResourcePosByMatter_withBdIndex(const QString& identify, qint64 index) const;
+    // One drag step of the selected slot's photo in photo mode (view point,
+    // hot-spot type); the slot stays put and the photo keeps covering it.
+    void resMouseActionChanged_withType(const platform::Point& point, std::int32_t type);
+    // Rectangles in view coordinates. A moved photo put back over the slot,
+    // its size unchanged.
+    static platform::Rect correctionFillPhotoFrame_withBorderFrame(const platform::Rect& photo,
+                                                                    const platform::Rect& border);
+    // A resized photo whose moving edge went inside the slot put back onto the
+    // slot's edge; `oldPhoto` is the photo at mouse down.
+    static platform::Rect correctionFillPhotoFram_withOldFillPhotoFram_withBorderFrame_withType(
+        const platform::Rect& photo, const platform::Rect& oldPhoto, const platform::Rect& border, std::int32_t type);
+    // A moved photo keeps its cached picture, a resized one is made again.
+    void changeImageStatusByMouseAction(std::int32_t type);
+    // `point` turned about `origin` by `degrees`, counter-clockwise.
+    static platform::Point translatePoin_withOriginPoint_inRotation(const platform::Point& point,
+                                                                    const platform::Point& origin, double degrees);
 
     // ==== Drops and additions ================================================
     void dropClipArtToCollage_sender(const QVariantList& clipArt, QKCanvasViewInterface* sender) override;
@@ -167,14 +345,233 @@ public:
     void stopEditText();
     // Puts the listed photos back into the listed slots.
     void fillBorders_withPhotos(const QList<qint64>& borderIndexs, const std::optional<QStringList>& photos);
+    // Commands and panel requests that add an element.
+    void addText();
+    // Observer of QKLayoutAddFrameBorderNotification.
+    void addSimpleBorder();
+    // Observer of QKFrameChangeNotification; the frame is applied elsewhere.
+    void changeBorderStyle(const QString& frameIdentify);
+    void addCalendar();
+    // Observer of QKAddCalendarNotification.
+    void addCalendarToTemplate();
+    // Registers the observers of the requests above. Runs once per controller.
+    void registerDropNotifications();
+    // The calendar panel changed the selected calendar.
+    void QKCalendarViewDidChange();
+    // The in-place editing view of `text` moved or grew (view coordinates).
+    void textViewFrameChange_rectInView(class QKText* text, const platform::Rect& rectInView);
+    // Camera images dropped on the canvas are downloaded by the application
+    // half, which then drops the downloaded photos at _deviceDragPoint.
+    using DeviceImageDownloader = std::function<void(const platform::IndexSet& indexes)>;
+    void setDeviceImageDownloader(DeviceImageDownloader downloader) { _deviceImageDownloader = std::move(downloader); }
+
+    // Steps of the photo drop. Target slots for a drop on `index`: the hit
+    // slot first, then the empty photo slots; clip art never.
+    QList<qint64> checkNullBorderByBorderIndex(qint64 index) const;
+    // Photo `identify` into slot `index`, unturned, covering the slot.
+    void changingResourceLayout_withPhoto(qint64 index, const QString& identify);
+    // Every listed slot keeps its photo; `flag` is not consulted.
+    void setAddResourceFlag_withBorders(bool flag, const QList<qint64>& borderIndexs);
+    // True when `string` holds `substring`, and for a missing (null) string.
+    static bool containSubstring_withString(const QString& substring, const QString& string);
+    // `size` shrunk uniformly to fit `limit`; never enlarged.
+    static platform::Size caculatorImageSize_toLimitSize(const platform::Size& size, const platform::Size& limit);
+    // A new empty colour-bordered slot of `size` centred on `center` (template
+    // coordinates), with its scene.
+    void addBorderAtPoint_borderSize(const platform::Point& center, const platform::Size& size);
+    // The calendar cascade: an origin past three quarters of the canvas height
+    // moves back by three quarters of the canvas each way.
+    platform::Point checkCalendarOriPoint(const platform::Point& origin) const;
+    bool calendaroriPointIsOutCavance(const platform::Point& origin) const;
 
     // ==== Multiple selection, alignment and spacing ==========================
+    // An alignment button: tags 0 to 5 are their commands, any other tag only
+    // redraws.
+    void borderLayoutActionChanged(qint64 senderTag);
+    // 0 left, 1 right, 2 top, 3 bottom edges aligned to the reference element
+    // (_firstIndexOfMulSelect); 4 even horizontal, 5 even vertical spacing;
+    // then a redraw. Runs on the multiple selection.
+    void multipleBorderLayoutActionChanged(std::int32_t type);
+    void borderLayoutLeftAlign(const QList<qint64>& indexes);
+    void borderLayoutRightAlign(const QList<qint64>& indexes);
+    void borderLayoutTopAlign(const QList<qint64>& indexes);
+    void borderLayoutBottomAlign(const QList<qint64>& indexes);
+    // The outermost members stay; those between them are laid out in order
+    // of their left (bottom) edges with equal gaps. When `indexes` is the
+    // multiple selection, the selection takes that order.
+    void borderLayoutHAverageSpace(const QList<qint64>& indexes);
+    void borderLayoutVAerageSpace(const QList<qint64>& indexes);
+    // `indexes` in layout order: the first and last stay, each one between
+    // starts `gap` after the end of the one before.
+    void borderLayoutHAverageSpaceChanging_withCellSpace(const QList<qint64>& indexes, double gap);
+    void borderLayoutVAerageSpaceChanging_withCellSpace(const QList<qint64>& indexes, double gap);
+    // The reference element's edge for alignment type 0 to 3 (template
+    // coordinates, y up: top is y + height); 0 without a reference element.
+    double edgeValueByType(std::int32_t type) const;
+    // 0 for an empty list.
+    static double minNumber(const QList<double>& numbers);
+    static double maxNumber(const QList<double>& numbers);
+    // Ascending by adjacent exchanges on a strictly greater value, so equal
+    // values keep their order; every exchange is applied to `follower` too
+    // when it has the same length.
+    static void sort(QList<double>& numbers, QList<qint64>* follower);
+
+    // Rubber band from _downPoint to the view point: the elements it meets
+    // become the multiple selection.
+    void multipleChoiceBorder(const platform::Point& dragPoint);
+    // Ascending indexes of the elements whose unturned template rectangle
+    // meets `rect` (touching counts).
+    QList<qint64> borderIndexsInRect(const platform::Rect& rect) const;
+    // The rectangle two view points span; the zero rectangle when they share
+    // an x or a y.
+    static platform::Rect newBorderFrameByPoint_withPoint(const platform::Point& a, const platform::Point& b);
+
+    // Reference state of a group change, taken at mouse down.
+    void updateMulSelBdOldFrm(const QList<qint64>& indexes);
+    QList<platform::Rect> mulSelBordersOldFrm(const QList<qint64>& indexes) const;
+    void updateMulSelResOldFrm(const QList<qint64>& indexes);
+    void updateMulSelectOldDegree();
+    QHash<QString, float> mulBorderDeg(const QList<qint64>& indexes) const;
+
+    // Group move by the view drag point minus _downPoint, from the reference
+    // rectangles (members, then the photos of the members holding one).
+    void mulSelBorderFrameChanging_withDragPt(const QList<platform::Rect>& oldFrames,
+                                              const platform::Point& dragPoint);
+    void mulSelResBorderFrameChanging_withDragPt(const QList<platform::Rect>& oldFrames,
+                                                 const platform::Point& dragPoint);
+    // Group rotation: the selected element points at the view drag point, the
+    // other members turn by as much, each about its own centre.
+    void mulBorderRotate(const platform::Point& dragPoint);
+    // Scene positions, then scene angles, from the members.
+    void updateMultiSelectsItem(const QList<qint64>& indexes);
+    void updateMultiSelectsItemRotate(const QList<qint64>& indexes);
 
     // ==== Arrow-key nudging ==================================================
     void sendAdjustKey_withCommand_sender(std::int32_t direction, bool command,
                                           QKCanvasViewInterface* sender) override;
+    // Moves the selected element by `offset` (view units).
+    void changeBorderFrameWithSize(const platform::Size& offset);
+    // Moves the selected slot's photo by `offset` as seen on screen, that is
+    // along the turned slot's own axes.
+    void resourcePosAdjustWithSize(const platform::Size& offset);
+    // A slot's photo follows its slot's nudge; other elements nothing.
+    void mofifyResourceLayoutPosAtBorderIndexAdjust_moveSize(qint64 index, const platform::Size& offset);
+    // The group forms: every member (every member's photo, in member order)
+    // moves from its reference rectangle by `offset`. A zero offset does nothing.
+    void mulSelborderFrameAdjust_moveSize(const QList<platform::Rect>& frames, const platform::Size& offset);
+    void mulSelResBorderFrameAdjust_moveSize(const QList<platform::Rect>& frames, const platform::Size& offset);
 
     // ==== Application half ===================================================
+    // ---- Start-up, wiring and shut-down (app/AppDelegate_StartUp.cpp) ----------
+    // The main interface file's part: takes the window's outlets (canvas
+    // view, scroll view, menus) and wires its items to the commands below.
+    void loadMainInterface(MainWindow* window);
+    // Start values, observers, panels, tab controls and the window layout, in
+    // that order; once, after loadMainInterface.
+    void awakeFromNib();
+    // After the window is shown: the sharing facade's delegate, then the
+    // first template is opened.
+    void applicationDidFinishLaunching();
+    // The main window may close (asks the close question when there is
+    // work); false for any other window.
+    bool windowShouldClose(QWidget* window);
+    // Quit: at once after the window closed for good, else the close question.
+    bool applicationShouldTerminate();
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+    void applicationWillTerminate();
+    // The Window and Template menus enable their items as they open.
+    void menuWillOpen(QMenu* menu);
+    void notificationRegister();
+    void initViewCtrl();
+    void setSubViewDefaultFrame();
+    void resetDeviceMenu();
+    void resetEditMenu();
+    // Every top-level menu on or off at once.
+    void enableMainMenu(bool enable);
+    // The close question: true lets the window close.
+    bool disposeWindowClose();
+    void closeWindow();
+    bool bWndClose() const { return _bWndClose; }
+    // The close question's answers, and who asks it (a modal alert unless a
+    // test installs another).
+    enum class CloseAnswer { Save, DontSave, Cancel };
+    void setCloseQuestion(std::function<CloseAnswer()> ask) { _closeQuestion = std::move(ask); }
+
+    // Commands.
+    void openFiles(QObject* sender = nullptr);
+    // Slide a side strip out of the window and back (0.2 s).
+    void leftTabAnimotionAction(QObject* sender = nullptr);
+    void rightTabAnimotionAction(QObject* sender = nullptr);
+
+    // Answers to the panels. A null identify is the original's nil.
+    bool canRemoveTemplateByIdentify(const QString& identify) const;
+    bool getEditStatus() const { return _bEdit; }
+    void templateWillJumpToIndex(qint64 index);
+    bool canRemoveMatterByIdentify(const QString& identify) const;
+    // Those of `identifies` the open collage uses, in their order.
+    QStringList canRemoveMatteresByIdentify(const QStringList& identifies) const;
+    std::shared_ptr<QKTemplate> getPresentTemplate() const;
+    // Observer of QKTemplateSaveNotification.
+    void saveTemplateAction();
+
+    // Panels, made on first use and kept; null while the panel's class is
+    // not part of the build.
+    QKTemplateShowCtrl* templateCtrl();
+    QKCalendarViewCtrler* calendarCtrl();
+    QKBackgroundViewCtrl* bgCtrl();
+    QKTextTemplateCtrl* textCtrl();
+    QKClipArtCtrl* clipArtCtrl();
+    QKLayoutViewCtrl* layoutCtrl();
+    const QList<QKViewCtrl*>& tempCtrlArr() const { return _tempCtrlArr; }
+    const QList<QKViewCtrl*>& elementCtrlArr() const { return _elementCtrlArr; }
+
+    // ---- Tab controls (app/AppDelegate_TabView*.cpp) ---------------------------
+    // Makes both tab controls and sets _tempTabView/_elementTabView and the
+    // views placed in the strips (_tempTabViewWidget, _elementTabViewWidget).
+    void initTabView();
+    void setIkviewZoomValue(double value);
+    double ikviewZoomValue() const { return _ikViewZoomValue; }
+
+    // ---- Template panel requests (app/AppDelegate_TemplatePanel*.cpp) ----------
+    void newTemplate(QObject* sender = nullptr);
+    void saveTemplata(QObject* sender = nullptr);
+    void copyTemplate(QObject* sender = nullptr);
+    void deleteTemplate(QObject* sender = nullptr);
+    // The template panel's canSaveTemplate and canDeleteTemplate; false
+    // without the panel.
+    bool templatePanelCanSaveTemplate();
+    bool templatePanelCanDeleteTemplate();
+    // Selects the first template in the template panel's browser, which opens
+    // it on the canvas.
+    void templatePanelSelectFirst();
+
+    // ---- Output commands (app/AppDelegate_Export*.cpp, _Output*, _Share*) ------
+    void savePhoto(QObject* sender = nullptr);
+    // The export folder panel as a sheet, for the close question: `written`
+    // runs after OK, once the image was written or failed to be; nothing runs
+    // on Cancel.
+    void beginExportPanel(std::function<void()> written);
+    void printImage(QObject* sender = nullptr);
+    void setImageTodesktop(QObject* sender = nullptr);
+    void saveWithEmail(QObject* sender = nullptr);
+    void feedbackAndSupport(QObject* sender = nullptr);
+    void openHelpFiles(QObject* sender = nullptr);
+    // The sender's "tag" property is the service (0 Facebook, 1 Twitter).
+    void shareImageToSocial(QObject* sender = nullptr);
+    // Observer of QKProgressDidDraw.
+    void connViewRefrech();
+    // Makes the controller the sharing facade's delegate.
+    void installShareSocialDelegate();
+
+    // ---- Device import (app/AppDelegate_Device*.cpp) ---------------------------
+    void device(QObject* sender = nullptr);
+    // The device window controller reports a connected camera.
+    bool deviceCtrlerHasDevice();
+    void closeDeviceWindow();
+
+    // ---- Tips and About (app/AppDelegate_Tips*.cpp) ----------------------------
+    void initTipsView();
+    void clickAbout(QObject* sender = nullptr);
 
 protected:
     // Scene geometry of element `index`: what changeTextureAt and addTextureAt
@@ -261,5 +658,68 @@ protected:
     // Observers on QKNotificationCenter(); removed only when the controller goes.
     QList<platform::ObserverToken> _canvasObservers;
 
+    // Edit toolbar: the toolbar shown (installed, or _editToolBar once made)
+    // and the text panel of the font and colour buttons; neither owned.
+    QKEditToolBarInterface* _editToolBarView = nullptr;
+    QKTextPanelInterface* _textPanel = nullptr;
+
+    // Drops and additions: the application half's download of dropped camera
+    // images; the texts' delegate, which forwards to this controller.
+    DeviceImageDownloader _deviceImageDownloader;
+    std::shared_ptr<class QKTextDelegate> _textDelegate;
+
+    // Mouse interaction: the panels that follow the selection.
+    QKSelectionPanelsInterface* _selectionPanels = nullptr;
+
     // ==== Application half: fields ===========================================
+    // ---- Start-up, wiring and shut-down ----------------------------------------
+    // Outlets of the main interface file, not owned. `window` and
+    // m_mainWindow are the same window.
+    MainWindow* _window = nullptr;
+    MainWindow* m_mainWindow = nullptr;
+    QMenuBar* m_mainMenu = nullptr;
+    QMenu* WindowMenu = nullptr;
+    QAction* _deviceBtn = nullptr;
+    QMenu* _templateMenu = nullptr;
+    QAction* _saveTemplate = nullptr;
+    QAction* _deleteTemplate = nullptr;
+    QMenu* m_shareMenu = nullptr;
+    // The centre view (outlet) and the two side strips made at start-up;
+    // owned by the window.
+    QWidget* _centerShadow = nullptr;
+    QWidget* _leftShadow = nullptr;
+    QWidget* _rightShadow = nullptr;
+    // Panels of the left and right tab controls, in order. Owned by this
+    // controller (they are its QObject children).
+    QList<QKViewCtrl*> _tempCtrlArr;
+    QList<QKViewCtrl*> _elementCtrlArr;
+    // Identify of the panel shown in the left tab control.
+    QString _selectedItemIdentify;
+    // Panels made on first use.
+    QKTemplateShowCtrl* _templateCtrl = nullptr;
+    QKCalendarViewCtrler* _calendarCtrl = nullptr;
+    QKBackgroundViewCtrl* _bgCtrl = nullptr;
+    QKTextTemplateCtrl* _textCtrl = nullptr;
+    QKClipArtCtrl* _clipArt = nullptr;
+    QKLayoutViewCtrl* _layoutCtrl = nullptr;
+    // The view that is printed.
+    QWidget* _preView = nullptr;
+    // The main window has been closed for good.
+    bool _bWndClose = false;
+    // Service of the running share; -2 while none was ever chosen.
+    qint64 m_socialType = -2;
+    std::function<CloseAnswer()> _closeQuestion;
+
+    // ---- Tab controls ----------------------------------------------------------
+    QKTabView* _tempTabView = nullptr;
+    QKTabView* _elementTabView = nullptr;
+    // Their views, as setSubViewDefaultFrame places them in the strips.
+    QWidget* _tempTabViewWidget = nullptr;
+    QWidget* _elementTabViewWidget = nullptr;
+    // Zoom of the left panel's image browser.
+    double _ikViewZoomValue = 1.0;
+    // The zoom slider of the left panel browsers; may be missing.
+    QSlider* _sliderCtrl = nullptr;
+    // The overlay shown while connecting to a sharing service; may be missing.
+    QWidget* m_connView = nullptr;
 };
