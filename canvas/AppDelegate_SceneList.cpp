@@ -38,6 +38,7 @@ void AppDelegate::registerCanvasNotifications()
         QKTemplateDidChangeSelectedNotification, [this](const QString& identify) { templateChanged(identify); }));
     _canvasObservers.append(center.addObserver<int>(QKScalingDidChangedNotification,
                                                     [this](const int& command) { scaleDidChanged(command); }));
+    registerPanelNotifications();
 }
 
 platform::Size AppDelegate::collageCanvasSize() const

@@ -1,0 +1,7 @@
+#include "canvas/QKButton.h"
+
+QKButton::QKButton(QWidget* parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+}
