@@ -1,0 +1,215 @@
+#include "canvas/AppDelegate.h"
+
+#include "model/QKCalendar/QKCalendar.h"
+#include "model/QKModelClasses.h"
+#include "model/QKTemplate.h"
+#include "model/QKTemplateInstance.h"
+#include "model/QKText.h"
+#include "model/TSYBorderLayout.h"
+#include "model/vocabulary/QKPasteboard.h"
+#include "model/vocabulary/QKPasteboardTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+bool isUsableCanvasSize(const platform::Size& size)
+{
+    return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0;
+}
+
+template <class T>
+platform::ArchiveValue archiveArray(const std::vector<std::shared_ptr<QKTemplateElement>>& elements)
+{
+    platform::ArchiveArray items;
+    for (const auto& element : elements)
+        items.append(platform::ArchiveValue(std::dynamic_pointer_cast<T>(element)));
+    return platform::ArchiveValue::array(items, true);
+}
+
+} // namespace
+
+QStringList AppDelegate::copyPasteSupportType()
+{
+    QStringList types;
+    for (const char* type : QKCopyPasteSupportTypes)
+        types.append(QString::fromLatin1(type));
+    return types;
+}
+
+bool AppDelegate::openGLViewCanCopy(QKCanvasViewInterface*)
+{
+    return !_mulBorderIndexs.isEmpty() || _selBorderIndex >= 0;
+}
+
+bool AppDelegate::openGLViewCanCut(QKCanvasViewInterface*)
+{
+    return !_mulBorderIndexs.isEmpty() || _selBorderIndex >= 0;
+}
+
+bool AppDelegate::openGLViewCanPaste(QKCanvasViewInterface*)
+{
+    const QKPasteboard pasteboard = QKPasteboard::generalPasteboard();
+    return !pasteboard
+                .availableTypeFromArray({QString::fromLatin1(QK_Border_type), QString::fromLatin1(QK_Calendar_type),
+                                         QString::fromLatin1(QK_Texture_type)})
+                .isNull();
+}
+
+void AppDelegate::openGLViewCopy(QKCanvasViewInterface*)
+{
+    if (!_mulBorderIndexs.isEmpty()) {
+        QKPasteboard::generalPasteboard().clearContents();
+        writeScenesToPasboard(_mulBorderIndexs);
+    } else if (_selBorderIndex >= 0) {
+        QKPasteboard::generalPasteboard().clearContents();
+        writeScenesToPasboard({_selBorderIndex});
+    }
+}
+
+void AppDelegate::openGLViewCut(QKCanvasViewInterface* sender)
+{
+    openGLViewCopy(sender);
+    removeBorderAt_sender(platform::Point(), sender);
+}
+
+void AppDelegate::writeScenesToPasboard(const QList<qint64>& indexes)
+{
+    const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
+    if (!templ)
+        return;
+    std::vector<std::shared_ptr<QKTemplateElement>> slotElements, texts, calendars;
+    for (qint64 index : indexes) {
+        if (index < 0)
+            continue;
+        const QKTemplate::Element element = templ->getBorderLayoutAtIndex(index);
+        if (std::dynamic_pointer_cast<TSYBorderLayout>(element))
+            slotElements.push_back(element);
+        else if (std::dynamic_pointer_cast<QKText>(element))
+            texts.push_back(element);
+        else if (std::dynamic_pointer_cast<QKCalendar>(element))
+            calendars.push_back(element);
+    }
+
+    QKPasteboard pasteboard = QKPasteboard::generalPasteboard();
+    if (!slotElements.empty())
+        pasteboard.setArchivedValue_forType(archiveArray<TSYBorderLayout>(slotElements), QString::fromLatin1(QK_Border_type));
+    if (!texts.empty())
+        pasteboard.setArchivedValue_forType(archiveArray<QKText>(texts), QString::fromLatin1(QK_Texture_type));
+    if (!calendars.empty())
+        pasteboard.setArchivedValue_forType(archiveArray<QKCalendar>(calendars),
+                                            QString::fromLatin1(QK_Calendar_type));
+    // The collage size as the canvas shows it: a canvas whose size was never
+    // changed has no changed size to record.
+    pasteboard.setCopySpaceSize(platform::toQSizeF(collageCanvasSize()));
+}
+
+QList<platform::Rect> AppDelegate::caculateToFitNew_oriSpaceSize(const QList<platform::Rect>& rects,
+                                                                 const platform::Size& oriSpaceSize) const
+{
+    const platform::Size current = collageCanvasSize();
+    const platform::Size& source = oriSpaceSize;
+    if (source == current)
+        return rects;
+
+    double minX = source.width, minY = source.height, maxX = 0, maxY = 0;
+    for (const platform::Rect& r : rects) {
+        for (const platform::Point& p :
+             {r.origin, platform::Point{r.origin.x + r.size.width, r.origin.y + r.size.height}}) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    // Only the part of the group inside the source collage counts.
+    minX = std::max(minX, 0.0);
+    minY = std::max(minY, 0.0);
+    maxX = std::min(maxX, source.width);
+    maxY = std::min(maxY, source.height);
+    const double extentW = maxX - minX;
+    const double extentH = maxY - minY;
+
+    double k = 1;
+    if (extentW > 0)
+        k = std::min(k, current.width / extentW);
+    if (extentH > 0)
+        k = std::min(k, current.height / extentH);
+    const double offsetX = (current.width - extentW * k) / 2;
+    const double offsetY = (current.height - extentH * k) / 2;
+
+    QList<platform::Rect> fitted;
+    fitted.reserve(rects.size());
+    for (const platform::Rect& r : rects)
+        fitted.append(platform::Rect((r.origin.x - minX) * k + offsetX, (r.origin.y - minY) * k + offsetY,
+                                     r.size.width * k, r.size.height * k));
+    return fitted;
+}
+
+void AppDelegate::openGLViewPaste_atMousePoint(QKCanvasViewInterface*, const platform::Point&)
+{
+    const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
+    if (!templ)
+        return;
+    QKRegisterModelClasses();
+    const QKPasteboard pasteboard = QKPasteboard::generalPasteboard();
+    std::vector<std::shared_ptr<QKTemplateElement>> pasted;
+    for (const char* type : {QK_Border_type, QK_Texture_type, QK_Calendar_type}) {
+        const platform::ArchiveValue array = pasteboard.archivedValueForType(QString::fromLatin1(type));
+        for (const platform::ArchiveValue& item : array.toArray()) {
+            std::shared_ptr<QKTemplateElement> element;
+            if (type == QK_Border_type)
+                element = item.objectAs<TSYBorderLayout>();
+            else if (type == QK_Texture_type)
+                element = item.objectAs<QKText>();
+            else
+                element = item.objectAs<QKCalendar>();
+            if (element)
+                pasted.push_back(std::move(element));
+        }
+    }
+    const qsizetype n = qsizetype(pasted.size());
+    if (n == 0)
+        return;
+    if (n > 1)
+        _mulBorderIndexs.clear();
+
+    // Data without a usable size record is not of this application's making;
+    // its elements keep their rectangles.
+    const std::optional<QSizeF> recorded = pasteboard.copySpaceSize();
+    platform::Size source = recorded ? platform::fromQSizeF(*recorded) : platform::Size();
+    if (!isUsableCanvasSize(source))
+        source = collageCanvasSize();
+
+    QList<platform::Rect> rects;
+    rects.reserve(n);
+    for (const auto& element : pasted)
+        rects.append(element->resourcePos());
+    const QList<platform::Rect> fitted = caculateToFitNew_oriSpaceSize(rects, source);
+    for (qsizetype i = 0; i < n; ++i)
+        pasted[size_t(i)]->setResourcePos(fitted[i]);
+
+    for (const auto& element : pasted) {
+        stopEditText();
+        bool added = false;
+        if (std::dynamic_pointer_cast<TSYBorderLayout>(element))
+            added = templ->addBorderToTemplateWithBorderLayout(element);
+        else if (std::dynamic_pointer_cast<QKText>(element))
+            added = templ->addTextToTemplateLickBorder(element);
+        else
+            added = templ->addCalendarToTemplateLickBorder(element);
+        if (!added)
+            continue;
+        _selBorderIndex = templ->borderCount() - 1;
+        addTextureAt(_selBorderIndex);
+        if (n > 1)
+            _mulBorderIndexs.append(_selBorderIndex);
+    }
+
+    updateSelectPath();
+    updateDrawTemplateImage();
+    _bTemplateIsEdited = true;
+    setBEdit(true);
+}
