@@ -72,6 +72,15 @@ Point mapPoint(const platform::AffineTransform& transform, const Point& point)
     return AppDelegate::transform_withRect(transform, Rect(point, Size{})).origin;
 }
 
+// View coordinates map back into the document only through an invertible
+// view transform; a view without size has none.
+std::optional<platform::AffineTransform> viewToTemplate(const platform::AffineTransform& toView)
+{
+    if (!toView.isInvertible())
+        return std::nullopt;
+    return toView.inverted();
+}
+
 } // namespace
 
 // ---- Photo drop -------------------------------------------------------------
@@ -180,7 +189,8 @@ void AppDelegate::dropImageToBorder_sender_withMouseLoction(const QStringList& i
                                                             const platform::Point& point)
 {
     const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
-    if (!templ)
+    const std::optional<platform::AffineTransform> toTemplate = viewToTemplate(changeAffineTransform());
+    if (!templ || !toTemplate)
         return;
 
     // Only photos the catalogue lists and the image store can show are
@@ -202,7 +212,7 @@ void AppDelegate::dropImageToBorder_sender_withMouseLoction(const QStringList& i
     if (photos.isEmpty())
         return;
 
-    const Point t = mapPoint(changeAffineTransform().inverted(), point);
+    const Point t = mapPoint(*toTemplate, point);
     const qint64 hit = _collageInstance->borderIndexByPt(t);
     QList<qint64> targets;
     qint64 selection = hit;
@@ -257,7 +267,8 @@ void AppDelegate::dropClipArtToCollage_sender(const QVariantList& clipArt, QKCan
     QString identify;
     Point p;
     const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
-    if (!templ || !_scrollView || !identifyAndPoint(clipArt, &identify, &p))
+    const std::optional<platform::AffineTransform> toTemplate = viewToTemplate(changeAffineTransform());
+    if (!templ || !toTemplate || !_scrollView || !identifyAndPoint(clipArt, &identify, &p))
         return;
     Size s = imageSize(QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(identify, kClipArtType));
     if (s.width <= 0 || s.height <= 0)
@@ -271,7 +282,7 @@ void AppDelegate::dropClipArtToCollage_sender(const QVariantList& clipArt, QKCan
         s = Size{s.width * f, s.height * f};
     }
     const Rect inView(p.x - k * s.width / 2, p.y - k * s.height / 2, k * s.width, k * s.height);
-    const Rect rect = transform_withRect(changeAffineTransform().inverted(), inView);
+    const Rect rect = transform_withRect(*toTemplate, inView);
 
     if (!templ->addBorderToTemplateWithID_withPos(identify, rect))
         return;
@@ -288,7 +299,8 @@ void AppDelegate::dropFrameToCollage_sender(const QVariantList& frame, QKCanvasV
     QString identify;
     Point p;
     const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
-    if (!templ || !_scrollView || !identifyAndPoint(frame, &identify, &p))
+    const std::optional<platform::AffineTransform> toTemplate = viewToTemplate(changeAffineTransform());
+    if (!templ || !toTemplate || !_scrollView || !identifyAndPoint(frame, &identify, &p))
         return;
     Size s = imageSize(QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(identify, kFrameType));
     if (s.width <= 0 || s.height <= 0)
@@ -302,7 +314,7 @@ void AppDelegate::dropFrameToCollage_sender(const QVariantList& frame, QKCanvasV
         s = Size{s.width * f, s.height * f};
     }
     const Rect inView(p.x - k * s.width / 2, p.y - k * s.height / 2, k * s.width, k * s.height);
-    const Rect rect = transform_withRect(changeAffineTransform().inverted(), inView);
+    const Rect rect = transform_withRect(*toTemplate, inView);
 
     if (!templ->addBorderToTemplateWithID_withPos(identify, rect))
         return;
@@ -322,7 +334,8 @@ void AppDelegate::dropTextToCollage_sender(const QVariantList& text, QKCanvasVie
         QKRegisterModelClasses();
         const std::shared_ptr<QKText> element = platform::KeyedUnarchiver::unarchiveObjectOfClass<QKText>(
             text[0].toByteArray(), {QStringLiteral("QKText")});
-        if (!element)
+        const std::optional<platform::AffineTransform> toTemplate = viewToTemplate(changeAffineTransform());
+        if (!element || !toTemplate)
             return;
         const Point p = text[1].value<platform::Point>();
         stopEditText();
@@ -335,7 +348,7 @@ void AppDelegate::dropTextToCollage_sender(const QVariantList& text, QKCanvasVie
         // The stored size is taken as a size on screen.
         const Rect inView(p.x - size.width / 2, p.y - size.height / 2, size.width, size.height);
         element->setTextViewFrame_scale(inView, k);
-        element->setResourcePos(transform_withRect(changeAffineTransform().inverted(), inView));
+        element->setResourcePos(transform_withRect(*toTemplate, inView));
         element->setFatherView(m_collageShowView ? m_collageShowView->widget() : nullptr);
 
         if (templ->addTextToTemplateLickBorder(element)) {
@@ -370,9 +383,10 @@ void AppDelegate::addText()
 
 void AppDelegate::textViewFrameChange_rectInView(QKText* text, const platform::Rect& rectInView)
 {
-    if (!text)
+    const std::optional<platform::AffineTransform> toTemplate = viewToTemplate(changeAffineTransform());
+    if (!text || !toTemplate)
         return;
-    text->setResourcePos(transform_withRect(changeAffineTransform().inverted(), rectInView));
+    text->setResourcePos(transform_withRect(*toTemplate, rectInView));
     if (m_collageShowView)
         m_collageShowView->setNeedsDisplay(true);
 }

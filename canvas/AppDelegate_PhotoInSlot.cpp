@@ -140,6 +140,8 @@ void AppDelegate::resMouseActionChanged_withType(const platform::Point& point, s
         return;
 
     const platform::AffineTransform toView = changeAffineTransform();
+    if (!toView.isInvertible())
+        return;
     const Rect P = transform_withRect(toView, _selBorderResRc);
     const Rect S = transform_withRect(toView, _selBorderRect);
     const double angle = slot->resourceRotateDegree();

@@ -199,3 +199,13 @@ TEST_F(Additions, CalendarPanelChangeRerendersTheSelection)
     EXPECT_TRUE(c.bEdit());
     EXPECT_TRUE(c.bTemplateIsEdited());
 }
+
+// A canvas height from a damaged template must not keep the cascade going.
+TEST_F(Additions, CalendarOnACanvasWithoutHeightStillLands)
+{
+    for (const Size canvas : {Size{1000, -800}, Size{1000, 0}}) {
+        c._collageInstance = QKTemplateInstance::initWithTemplate(makeTemplate(canvas));
+        c.addCalendar();
+        EXPECT_EQ(count(), 1);
+    }
+}

@@ -240,3 +240,19 @@ TEST_F(PhotoDrop, DeviceDropHandsTheIndexesToTheDownload)
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(view.log.isEmpty());
 }
+
+// A view without size has no way back into the document: drops wait.
+TEST_F(PhotoDrop, ViewWithoutSizePlacesNothing)
+{
+    const QString photo = addPhoto(40, 40);
+    auto t = makeTemplate({450, 300});
+    addSlot(t, {10, 10, 100, 80});
+    open(t);
+    view.frame = {0, 0};
+
+    c.dropImageToBorder_sender_withMouseLoction({photo}, &view, {0, 0});
+
+    EXPECT_FALSE(photoAt(0));
+    EXPECT_EQ(count(), 1);
+    EXPECT_FALSE(c.bEdit());
+}
