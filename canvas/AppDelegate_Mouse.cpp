@@ -1,0 +1,442 @@
+#include "canvas/AppDelegate.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+#include "canvas/QKCanvasViewInterface.h"
+#include "canvas/QKHotSpot.h"
+#include "canvas/QKScrollViewInterface.h"
+#include "canvas/QKSelectionPanelsInterface.h"
+#include "canvas/QKTextEditingView.h"
+#include "model/QKCalendar/QKCalendar.h"
+#include "model/QKResourceLayout.h"
+#include "model/QKTemplate.h"
+#include "model/QKTemplateInstance.h"
+#include "model/QKText.h"
+#include "model/TSYBorderLayout.h"
+#include "model/vocabulary/QKNotifications.h"
+
+namespace {
+
+// Resource type codes of the panels that follow the selection.
+enum : std::int32_t {
+    kTypeBackground = 1,
+    kTypeFrame = 3,
+    kTypeClipArt = 6,
+    kTypeTextStyle = 7,
+    kTypeCalendar = 11,
+    kTypeNone = 12,
+};
+
+// Gap between the zoom bar and the scroll view's edge.
+constexpr double kFadeMargin = 20;
+
+} // namespace
+
+// ---- Mouse down ---------------------------------------------------------------
+
+void AppDelegate::sendDownPoint_sender(const platform::Point& point, QKCanvasViewInterface*)
+{
+    _mouseActionType = QKHotSpot::kNone;
+    if (_selTemplateIndex == -1) {
+        _selBorderIndex = -1;
+        _selBorderRect = platform::Rect();
+    } else {
+        _downPoint = point;
+        _oldSelBorderIndex = _selBorderIndex;
+
+        if (_selBorderIndex >= 0) {
+            const std::int32_t type = pointAtSelRotateRc(point);
+            // The interior is not a handle: a click there picks afresh below.
+            _mouseActionType = type == QKHotSpot::kMove ? QKHotSpot::kNone : type;
+            if (_mouseActionType == QKHotSpot::kNone) {
+                const platform::Point inTemplate = changeAffineTransform().inverted().apply(point);
+                _selBorderIndex = _collageInstance ? _collageInstance->borderIndexOfDownPt(inTemplate) : -1;
+            }
+        }
+
+        if (_selBorderIndex != _oldSelBorderIndex && _oldSelBorderIndex != -1 && _collageInstance &&
+            _collageInstance->bTextClassInBorderList(_oldSelBorderIndex)) {
+            if (auto text = std::dynamic_pointer_cast<QKText>(_collageInstance->borderLayoutAt(_oldSelBorderIndex)))
+                text->stopEditing();
+        }
+
+        if (isPhotoModeSlotAt(_oldSelBorderIndex))
+            _mouseActionType = bPointAtResourcePos(_downPoint);
+        if (_mouseActionType == QKHotSpot::kNone)
+            _mouseActionType = bPointAtRotateRc(_downPoint);
+
+        const QKTemplateInstance::Element element =
+            _collageInstance ? _collageInstance->borderLayoutAt(_selBorderIndex) : nullptr;
+        _selBdDegree = element ? element->resourceRotateDegree() : 0;
+        _selBorderRect = element ? element->resourcePos() : platform::Rect();
+        const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element);
+        const std::shared_ptr<QKResourceLayout> photo = slot ? slot->resourceLayout() : nullptr;
+        _selBorderResRc = photo ? photo->resourcePos() : platform::Rect();
+
+        // TODO(edit toolbar): setEditToolBarFrame() once it exists.
+
+        if (_selBorderIndex != _oldSelBorderIndex)
+            updateDrawBorderType_withType(_selBorderIndex, TSYBorderLayout::kFrameMode);
+
+        _oldBorderCount = _collageInstance ? _collageInstance->borderCountOfTemplate() : 0;
+        if (_selBorderIndex == -1)
+            _mouseActionType = QKHotSpot::kNone;
+    }
+
+    pressCmdAddSelectIndex();
+
+    if (_selBorderIndex == -1) {
+        removeMulBorderBezierPath();
+        _firstIndexOfMulSelect = -1;
+        updateSelectPath();
+    } else if (!_mulBorderIndexs.isEmpty()) {
+        // TODO(multiple selection): the group's reference state
+        // (updateMulSelBdOldFrm, updateMulSelResOldFrm, updateMulSelectOldDegree).
+        updateSelectPath();
+        _firstIndexOfMulSelect = _mulBorderIndexs.first();
+    } else {
+        updateSelectPath();
+    }
+
+    mulBorderBezierPathByCmdKey(_selBorderIndex);
+    sendSelBorderChangedNotification(_selBorderIndex);
+
+    if (_selBorderIndex != _oldSelBorderIndex && _oldSelBorderIndex != -1) {
+        if (_editingTextIndex == -1) {
+            const qint64 count = _collageInstance ? _collageInstance->borderCountOfTemplate() : 0;
+            if (_oldSelBorderIndex < count)
+                changeTextureAt(_oldSelBorderIndex);
+        } else {
+            restoreEditingTextScene();
+        }
+    }
+    _bTextEdit = false;
+
+    if (_selectionPanels)
+        _selectionPanels->tabAutoAnimation(resourceTypeBySelIndex(_selBorderIndex));
+    if (m_collageShowView)
+        m_collageShowView->setNeedsDisplay(true);
+}
+
+void AppDelegate::restoreEditingTextScene()
+{
+    if (_editingTextIndex == -1)
+        return;
+    const qint64 index = _editingTextIndex;
+    _editingTextIndex = -1;
+    const auto text =
+        std::dynamic_pointer_cast<QKText>(_collageInstance ? _collageInstance->borderLayoutAt(index) : nullptr);
+    if (!text || !m_collageShowView)
+        return;
+    // A text that still has its editor would give a blank picture.
+    text->stopEditing();
+    m_collageShowView->makeOpenGLCurrentContext();
+    QKSceneDescription scene;
+    scene.sceneTexture = text->borderImage();
+    scene.scenePosition = borderViewRectAt(index);
+    scene.sceneRotateAngle = static_cast<float>(text->resourceRotateDegree());
+    m_collageShowView->insertScene_at(scene, platform::Rect(), index + 1);
+    m_collageShowView->setSceneRotateAngleAt(index + 1, text->resourceRotateDegree());
+}
+
+// ---- Multiple selection bookkeeping -----------------------------------------------
+
+void AppDelegate::ensureMulBoderIndexCreated()
+{
+    // The list always exists; an empty one stands for the original's missing list.
+}
+
+bool AppDelegate::isExistIndexInMulSelBdIndexs(qint64 index) const
+{
+    return _mulBorderIndexs.contains(index);
+}
+
+bool AppDelegate::bCancelMulChoice(qint64 index) const
+{
+    return _mulBorderIndexs.isEmpty() || !isExistIndexInMulSelBdIndexs(index);
+}
+
+void AppDelegate::removeMulBorderBezierPath()
+{
+    _mulBorderIndexs.clear();
+}
+
+void AppDelegate::pressCmdAddSelectIndex()
+{
+    const bool command = m_collageShowView && m_collageShowView->isPressCmdKey();
+    if (command && _selBorderIndex != -1) {
+        ensureMulBoderIndexCreated();
+        if (_mulBorderIndexs.isEmpty() && _oldSelBorderIndex != -1)
+            _mulBorderIndexs.append(_oldSelBorderIndex);
+        if (!isExistIndexInMulSelBdIndexs(_selBorderIndex))
+            _mulBorderIndexs.append(_selBorderIndex);
+        return;
+    }
+    if (bCancelMulChoice(_selBorderIndex))
+        removeMulBorderBezierPath();
+}
+
+void AppDelegate::mulBorderBezierPathByCmdKey(qint64 index)
+{
+    if (!m_collageShowView || !m_collageShowView->isPressCmdKey() || index < 0)
+        return;
+    ensureMulBoderIndexCreated();
+    if (!isExistIndexInMulSelBdIndexs(index))
+        _mulBorderIndexs.append(index);
+}
+
+// ---- Selection notices and panels -------------------------------------------------
+
+void AppDelegate::sendSelBorderChangedNotification(qint64 index)
+{
+    platform::NotificationCenter& center = QKNotificationCenter();
+    const QKTemplateInstance::Element element = _collageInstance ? _collageInstance->borderLayoutAt(index) : nullptr;
+    QVariantMap info;
+    bool hasInfo = false;
+    const auto addShadow = [&info](qint64 blur, const platform::Size& offset,
+                                   const std::optional<platform::Color>& color) {
+        info.insert(QString::fromLatin1(QKLayoutShadowBlurRadius), QVariant::fromValue(blur));
+        info.insert(QString::fromLatin1(QKLayoutShadowOffsetX), QVariant::fromValue(offset.width));
+        info.insert(QString::fromLatin1(QKLayoutShadowOffsetY), QVariant::fromValue(offset.height));
+        if (color)
+            info.insert(QString::fromLatin1(QKLayoutShadowColor), QVariant::fromValue(*color));
+    };
+    if (const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element)) {
+        info.insert(QString::fromLatin1(QKLayoutBorderWidth), QVariant::fromValue(qint64(slot->borderWidth())));
+        info.insert(QString::fromLatin1(QKLayoutBorderCorner), QVariant::fromValue(slot->cornersRadius()));
+        if (slot->borderColor())
+            info.insert(QString::fromLatin1(QKLayoutBorderColor), QVariant::fromValue(*slot->borderColor()));
+        addShadow(slot->borderShaowBlurRadius(), slot->borderShadowOffset(), slot->borderShadowColor());
+        hasInfo = true;
+    } else if (const auto calendar = std::dynamic_pointer_cast<QKCalendar>(element)) {
+        addShadow(calendar->calendarShaowBlurRadius(), calendar->calendarShadowOffset(),
+                  calendar->calendarShadowColor());
+        hasInfo = true;
+    } else if (const auto text = std::dynamic_pointer_cast<QKText>(element)) {
+        addShadow(text->textShaowBlurRadius(), text->textShadowOffset(), text->textShadowColor());
+        hasInfo = true;
+    }
+    if (hasInfo)
+        center.post(QString::fromLatin1(QKSelectBorderChangedNotification), info);
+    else
+        center.post(QString::fromLatin1(QKSelectBorderChangedNotification));
+
+    const bool isCalendar = _collageInstance && _collageInstance->bCalendarClassInBorderList(index);
+    center.post(QString::fromLatin1(QKCalendarSelectChangedNotification), isCalendar);
+}
+
+std::int32_t AppDelegate::resourceTypeBySelIndex(qint64 index)
+{
+    if (index == -1)
+        return kTypeBackground;
+    const QKTemplateInstance::Element element = _collageInstance ? _collageInstance->borderLayoutAt(index) : nullptr;
+    if (!element)
+        return kTypeNone;
+    if (_collageInstance->bTextClassInBorderList(index))
+        return kTypeTextStyle;
+    if (_collageInstance->bCalendarClassInBorderList(index)) {
+        if (_selectionPanels)
+            _selectionPanels->setCalendar(std::dynamic_pointer_cast<QKCalendar>(element));
+        return kTypeCalendar;
+    }
+    if (element->borderID().contains(QStringLiteral("clipArt_")))
+        return kTypeClipArt;
+    if (_collageInstance->bBorderClassInBorderList(index) && _collageInstance->isSimpleTemplate())
+        return kTypeFrame;
+    return kTypeNone;
+}
+
+// ---- Drag, up, move -------------------------------------------------------------
+
+void AppDelegate::sendDragPoint_sender(const platform::Point& point, QKCanvasViewInterface*)
+{
+    (void)point;
+    if (m_collageShowView && m_collageShowView->isPressAltKey()) {
+        copyBorderWithAltKey();
+        // TODO(move): changeBorderFrame_withDragPoint(13, point).
+    } else if (_selBorderIndex != -1 && _collageInstance) {
+        // TODO(move, photo inside a slot): frame-mode slots and other elements
+        // (unless a text being edited) go to changeBorderFrame_withDragPoint
+        // with _mouseActionType, then setEditToolBarFrame; slots in photo mode
+        // to resMouseActionChanged_withType.
+    }
+    // TODO(multiple selection): with nothing selected, multipleChoiceBorder(point).
+    updateSelectPath();
+    setScalingFadeFrame();
+    updateDrawTemplateImage();
+}
+
+void AppDelegate::sendMouseUpPoint_sender(const platform::Point&, QKCanvasViewInterface*)
+{
+    if (_selBorderIndex == -1 && _mulBorderIndexs.isEmpty())
+        _firstIndexOfMulSelect = -1;
+    if (!_mulBorderIndexs.isEmpty())
+        QKNotificationCenter().post(QString::fromLatin1(QKLayoutMulSelectedNotification));
+}
+
+void AppDelegate::sendMouseMovePoint_sender(const platform::Point& point, QKCanvasViewInterface*)
+{
+    _mouseActionType = borderHotSpotTypeByPoint(point);
+    if (_mouseActionType == QKHotSpot::kNone)
+        _mouseActionType = matterHotSpotTypeByPoint(point);
+}
+
+void AppDelegate::setScalingFadeFrame()
+{
+    if (!_scrollView)
+        return;
+    platform::Rect fade = _scrollView->scalingViewFrameToScrollViewContent();
+    if (platform::rectsIntersect(borderViewRectAt(_selBorderIndex), _scrollView->defaultScalingViewFrame()))
+        fade.origin.y = kFadeMargin;
+    else
+        fade.origin.y = _scrollView->contentSize().height - fade.size.height - kFadeMargin;
+    _scrollView->setFadeRect(fade);
+}
+
+// ---- Option-drag duplicate ------------------------------------------------------
+
+void AppDelegate::copyBorderWithAltKey()
+{
+    if (_selBorderIndex == -1 || !_collageInstance)
+        return;
+    const std::shared_ptr<QKTemplate> templ = _collageInstance->template_();
+    const QKTemplateInstance::Element element = _collageInstance->borderLayoutAt(_selBorderIndex);
+    if (!templ || !element || _collageInstance->borderCountOfTemplate() > _oldBorderCount)
+        return;
+    if (!templ->addBorderToTemplateWithBorderLayout(element))
+        return;
+    const qint64 added = _collageInstance->borderCountOfTemplate() - 1;
+    addTextureAt(added);
+    _selBorderIndex = added;
+}
+
+// ---- Edit modes -----------------------------------------------------------------
+
+void AppDelegate::updateDrawBorderType_withType(qint64 index, std::int32_t type)
+{
+    const qint64 count = _collageInstance ? _collageInstance->borderCountOfTemplate() : 0;
+    for (qint64 i = 0; i < count; ++i) {
+        if (!_collageInstance->bBorderClassInBorderList(i))
+            continue;
+        const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(_collageInstance->borderLayoutAt(i));
+        if (!slot)
+            continue;
+        if (type == TSYBorderLayout::kFrameMode) {
+            if (slot->borderDrawType() == TSYBorderLayout::kPhotoMode)
+                slot->setBorderDrawType(TSYBorderLayout::kFrameMode);
+        } else {
+            slot->setBorderDrawType(i == index ? TSYBorderLayout::kPhotoMode : TSYBorderLayout::kFrameMode);
+        }
+    }
+}
+
+// ---- Double click ---------------------------------------------------------------
+
+void AppDelegate::doubleClickOfDownPoint_sender(const platform::Point&, QKCanvasViewInterface*)
+{
+    const qint64 index = _selBorderIndex;
+    const QKTemplateInstance::Element element = _collageInstance ? _collageInstance->borderLayoutAt(index) : nullptr;
+    const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element);
+    if (element && _collageInstance->bBorderClassInBorderList(index)) {
+        if (slot && slot->resourceLayout()) {
+            updateDrawBorderType_withType(index, TSYBorderLayout::kPhotoMode);
+            changeTextureAt(index);
+            updateSelectPath();
+        }
+    } else if (element && _collageInstance->bTextClassInBorderList(index)) {
+        // A second double click while a text is open would take away a
+        // scene that is no longer the text's.
+        const auto text = std::dynamic_pointer_cast<QKText>(element);
+        if (text && _editingTextIndex == -1) {
+            const platform::Rect rect = borderViewRectAt(index);
+            text->setTransform(changeAffineTransform());
+            installTextEditingViewFactory();
+            text->newTextViewWithRect_scale(rect, m_collageShowView ? m_collageShowView->imageScaling() : 1.0);
+            if (m_collageShowView)
+                m_collageShowView->removeSceneAt(index + 1);
+            text->setFatherView(m_collageShowView ? m_collageShowView->widget() : nullptr);
+            _bTextEdit = true;
+            _editingTextIndex = index;
+            updateSelectPath();
+        }
+    } else if (element && _collageInstance->bCalendarClassInBorderList(index)) {
+        if (_selectionPanels) {
+            _selectionPanels->tabAutoAnimation(kTypeCalendar);
+            _selectionPanels->setCalendar(std::dynamic_pointer_cast<QKCalendar>(element));
+        }
+    }
+    updateDrawTemplateImage();
+}
+
+void AppDelegate::installTextEditingViewFactory()
+{
+    QWidget* canvas = m_collageShowView ? m_collageShowView->widget() : nullptr;
+    if (canvas)
+        QKTextEditingView::installFactory(m_collageShowView);
+}
+
+void AppDelegate::stopEditText()
+{
+    if (_selBorderIndex == -1 || !_collageInstance || !_collageInstance->bTextClassInBorderList(_selBorderIndex))
+        return;
+    if (auto text = std::dynamic_pointer_cast<QKText>(_collageInstance->borderLayoutAt(_selBorderIndex)))
+        text->stopEditing();
+}
+
+// ---- Delete ---------------------------------------------------------------------
+
+void AppDelegate::removeBorderAt_sender(const platform::Point&, QKCanvasViewInterface*)
+{
+    // Scene i + 1 shows element i only while every element has its scene; a
+    // text open in its editor has none, so it gets it back first.
+    restoreEditingTextScene();
+    if (!_mulBorderIndexs.isEmpty()) {
+        removeScenes(_mulBorderIndexs);
+        removeMulBorderBezierPath();
+    } else {
+        if (_collageInstance && _collageInstance->bCalendarClassInBorderList(_selBorderIndex))
+            QKNotificationCenter().post(QString::fromLatin1(QKCalendarSelectChangedNotification), false);
+        removeScenes({_selBorderIndex});
+    }
+    _selBorderIndex = -1;
+    updateSelectPath();
+    removeEditToolBarViewFromSuperView();
+    updateDrawTemplateImage();
+    setBEdit(true);
+}
+
+void AppDelegate::removeScenes(const QList<qint64>& indexes)
+{
+    QList<qint64> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end(), std::greater<qint64>());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (qint64 index : sorted) {
+        if (index < 0 || !_collageInstance || index >= _collageInstance->borderCountOfTemplate())
+            continue;
+        if (isPhotoModeSlotAt(index)) {
+            removeSingleBorder(index);
+            changeTextureAt(index);
+        } else {
+            removeSingleBorder(index);
+            if (m_collageShowView)
+                m_collageShowView->removeSceneAt(index + 1);
+        }
+    }
+}
+
+void AppDelegate::removeSingleBorder(qint64 index)
+{
+    if (index == -1 || !_collageInstance)
+        return;
+    if (isPhotoModeSlotAt(index)) {
+        _collageInstance->removeMatterFromBorderAt(index);
+        const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(_collageInstance->borderLayoutAt(index));
+        slot->setBDeleteResource(true);
+        slot->setBorderDrawType(TSYBorderLayout::kFrameMode);
+        return;
+    }
+    _collageInstance->removeBorderFromTemplate(index);
+    setBEdit(true);
+}
