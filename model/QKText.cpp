@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "model/QKTextDelegate.h"
@@ -280,6 +281,17 @@ TextLayout layoutText(const AttributedString& text, double width, double height)
     }
     result.usedHeight = y;
     return result;
+}
+
+// True when a shadow of `inkArea` device pixels is blurred so widely that no
+// pixel of it reaches half a step of 8-bit alpha: it would draw nothing, yet
+// blurring costs time in proportion to the radius for every pixel of the
+// layer, and the radius comes from documents. The Gaussian's largest weight is
+// 1 / (2 pi sigma^2); the bound keeps a factor of two clear of rounding.
+bool shadowLeavesNoMark(const platform::ShadowStyle& style, double inkArea)
+{
+    const double sigma = style.blurRadius / 2;
+    return sigma > 1 && 255 * inkArea / (2 * std::numbers::pi * sigma * sigma) < 0.25;
 }
 
 // Degrees toward zero, kept within a turn so that a large angle cannot
@@ -714,7 +726,9 @@ void QKText::drawTextToImage(platform::YUpCanvas& canvas, const platform::Affine
                            layout.usedHeight + 2 * inkMargin);
     QRectF inkOnDevice = textToDevice.mapRect(inkInText);
 
-    const std::optional<platform::ShadowStyle> shadow = addShadowToBorder();
+    std::optional<platform::ShadowStyle> shadow = addShadowToBorder();
+    if (shadow && shadowLeavesNoMark(*shadow, inkOnDevice.width() * inkOnDevice.height()))
+        shadow.reset();
     const QSize deviceSize = painter.device() ? QSize(painter.device()->width(), painter.device()->height()) : QSize();
     double shadowReach = 0;
     if (shadow) {

@@ -103,6 +103,18 @@ TEST_F(QKTextDraw, ColoursAndShadowKeepDeviceSpace)
     EXPECT_NEAR(turnedAll.bottom() - turnedText.bottom(), 12, 1);
 }
 
+// The blur radius is read from documents and may be immense: a shadow blurred
+// that wide leaves no mark, and drawing it neither hangs nor changes a pixel.
+TEST_F(QKTextDraw, ImmenselyBlurredShadowLeavesNoMark)
+{
+    auto t = drawableText(Rect(50, 50, 500, 300), attributed({{"Shadow", "Arial", 120}}));
+    const QImage plain = render(*t, QSize(600, 400));
+    t->setTextShadowColor(Color::deviceRGB(0, 0, 0));
+    t->setTextShadowOffset(Size{5, -5});
+    t->setTextShaowBlurRadius(qint64(1) << 40);
+    EXPECT_EQ(render(*t, QSize(600, 400)), plain);
+}
+
 // Only what fits the container (width x 0.99, height x 1.1) is drawn.
 TEST_F(QKTextDraw, LinesBeyondTheContainerAreLeftOut)
 {
