@@ -1,6 +1,5 @@
 #include "canvas/AppDelegate.h"
 
-#include "canvas/QKElementGeometry.h"
 #include "model/QKResourceLayout.h"
 #include "model/QKTemplateInstance.h"
 #include "model/TSYBorderLayout.h"
@@ -41,30 +40,20 @@ void AppDelegate::sendAdjustKey_withCommand_sender(std::int32_t direction, bool 
 
     if (!_mulBorderIndexs.isEmpty()) {
         // The reference state is taken afresh, so that presses add up.
-        _mulSelBdOldFrm.clear();
-        _mulSelResOldFrm.clear();
-        for (qint64 index : std::as_const(_mulBorderIndexs)) {
-            const QKTemplateInstance::Element member =
-                _collageInstance ? _collageInstance->borderLayoutAt(index) : nullptr;
-            // A placeholder keeps the k-th frame with the k-th member.
-            _mulSelBdOldFrm.append(member ? member->resourcePos() : platform::Rect());
-            if (!member)
-                continue;
-            const auto slot = photoSlotAt(_collageInstance, index);
-            if (slot && slot->resourceLayout())
-                _mulSelResOldFrm.append(slot->resourceLayout()->resourcePos());
-        }
+        updateMulSelResOldFrm(_mulBorderIndexs);
+        updateMulSelBdOldFrm(_mulBorderIndexs);
         mulSelborderFrameAdjust_moveSize(_mulSelBdOldFrm, offset);
         mulSelResBorderFrameAdjust_moveSize(_mulSelResOldFrm, offset);
-        for (qint64 index : std::as_const(_mulBorderIndexs))
-            updateSceneAt_withPosition(index);
+        updateMultiSelectsItem(_mulBorderIndexs);
         updateSelectPath();
     } else if (_collageInstance && _collageInstance->borderLayoutAt(_selBorderIndex) && !isZero(offset)) {
         const auto slot = photoSlotAt(_collageInstance, _selBorderIndex);
-        if (slot && slot->borderDrawType() == TSYBorderLayout::kPhotoMode)
+        if (slot && slot->borderDrawType() == TSYBorderLayout::kPhotoMode) {
             resourcePosAdjustWithSize(offset);
-        else if (slot || !_collageInstance->IsEditingAtIndex(_selBorderIndex))
+        } else if (slot || !_collageInstance->IsEditingAtIndex(_selBorderIndex)) {
             changeBorderFrameWithSize(offset);
+            setEditToolBarFrame();
+        }
         updateSceneAt_withPosition(_selBorderIndex);
         updateSelectPath();
     }
@@ -93,11 +82,10 @@ void AppDelegate::resourcePosAdjustWithSize(const platform::Size& offset)
     if (!photo || !toTemplate)
         return;
     // The arrows follow the screen; the photo moves in the turned slot's frame.
-    const platform::Point turned = QKElementGeometry::turnPoint({offset.width, offset.height}, {0, 0},
-                                                                360 - slot->resourceRotateDegree());
+    const platform::Point turned =
+        translatePoin_withOriginPoint_inRotation({offset.width, offset.height}, {0, 0}, 360 - slot->resourceRotateDegree());
     const platform::Rect view = transform_withRect(changeAffineTransform(), photo->resourcePos());
-    // A moved photo keeps its rendered picture.
-    photo->setBImageStatusChanged(false);
+    changeImageStatusByMouseAction(13);
     // Unlike a drag, a nudge does not pull the photo back over the slot.
     photo->setResourcePos(transform_withRect(toTemplate, platform::rectOffset(view, turned.x, turned.y)));
     setBEdit(true);

@@ -89,10 +89,15 @@ void AppDelegate::changeBorderFrame_withDragPoint(std::int32_t type, const platf
     const std::optional<platform::AffineTransform> toTemplate = changeAffinTransInvert();
     if (!element || !toTemplate)
         return;
-    // The group forms of rotating and moving belong to the multiple selection;
-    // a group is never moved as its single selected member.
-    if (!_mulBorderIndexs.isEmpty() && (type == kRotate || type == kMove))
+    // A group turns only as a whole, never as its selected member alone.
+    if (!_mulBorderIndexs.isEmpty() && type == kRotate)
         return;
+    if (!_mulBorderIndexs.isEmpty() && type == kMove) {
+        mulSelBorderFrameChanging_withDragPt(_mulSelBdOldFrm, dragPoint);
+        mulSelResBorderFrameChanging_withDragPt(_mulSelResOldFrm, dragPoint);
+        updateMultiSelectsItem(_mulBorderIndexs);
+        return;
+    }
 
     const platform::Rect atDown = transform_withRect(changeAffineTransform(), _selBorderRect);
     const qint64 scene = _selBorderIndex + 1;
@@ -131,7 +136,7 @@ void AppDelegate::changeBorderFrame_withDragPoint(std::int32_t type, const platf
     const std::shared_ptr<QKResourceLayout> photo = slot ? slot->resourceLayout() : nullptr;
     if (photo) {
         // The photo covers the new slot again, its aspect kept.
-        photo->setResourcePos(slot->calculateResourcePos(slot->resourcePos()));
+        photo->setResourcePos(calculateResourcePosByMatter_withBdIndex(photo->resourceID(), _selBorderIndex));
         photo->setBImageStatusChanged(true);
     }
 

@@ -94,12 +94,6 @@ QKElementGeometry::Corners QKElementGeometry::turnedCorners(const Rect& rect, st
             turn.apply(Point{x + w, y + h})};
 }
 
-Point QKElementGeometry::turnPoint(const Point& point, const Point& origin, double degrees)
-{
-    const double turn = std::isfinite(degrees) ? degrees : 0;
-    return plus(origin, platform::AffineTransform::rotationDegrees(turn).apply(minus(point, origin)));
-}
-
 Rect QKElementGeometry::resizedRect(const Rect& rect, double degrees, std::int32_t type, const Point& dragPoint)
 {
     if (!isResizeType(type))

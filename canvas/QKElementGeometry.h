@@ -49,8 +49,6 @@ public:
     // zero, reduced into -359 ... 359.
     static std::int64_t wholeDegrees(double degrees);
     static Corners turnedCorners(const platform::Rect& rect, std::int64_t degrees);
-    // `point` turned about `origin` by `degrees`, counter-clockwise.
-    static platform::Point turnPoint(const platform::Point& point, const platform::Point& origin, double degrees);
 
     // The unturned rectangle after dragging handle `type` of `rect` (turned by
     // `degrees` about its centre) to `dragPoint`. Edges (6, 8, 10, 12) keep

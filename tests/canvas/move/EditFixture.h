@@ -23,6 +23,7 @@ public:
     using AppDelegate::_collageInstance;
     using AppDelegate::_downPoint;
     using AppDelegate::_mulBorderIndexs;
+    using AppDelegate::_selBdDegree;
     using AppDelegate::_selBorderIndex;
     using AppDelegate::_selBorderRect;
     using AppDelegate::_selBorderResRc;
@@ -100,6 +101,7 @@ protected:
         c._selBorderIndex = i;
         c._downPoint = viewPoint;
         c._selBorderRect = element(i)->resourcePos();
+        c._selBdDegree = element(i)->resourceRotateDegree();
         const auto s = slot(i);
         c._selBorderResRc = s && s->resourceLayout() ? s->resourceLayout()->resourcePos() : platform::Rect();
         c.openglDatasource();

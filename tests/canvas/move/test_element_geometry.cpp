@@ -230,16 +230,3 @@ TEST(ElementGeometry, TinyHugeAndDegenerateRectanglesGiveFiniteResults)
     // A negative size counts as its standardised rectangle.
     EXPECT_TRUE(rectNear(G::resizedRect(Rect(300, 200, -200, -100), 0, 6, {50, 150}), Rect(50, 100, 250, 100)));
 }
-
-TEST(ElementGeometry, TurnPointIsCounterClockwise)
-{
-    const Point up = G::turnPoint({0, 1}, {0, 0}, 270);
-    EXPECT_EQ(up.x, 1);
-    EXPECT_EQ(up.y, 0);
-    const Point p = G::turnPoint({12, 10}, {10, 10}, 90);
-    EXPECT_NEAR(p.x, 10, kTol);
-    EXPECT_NEAR(p.y, 12, kTol);
-    const Point still = G::turnPoint({3, 4}, {0, 0}, std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(still.x, 3);
-    EXPECT_EQ(still.y, 4);
-}

@@ -139,22 +139,13 @@ TEST_F(MoveResizeRotateTest, ResizedSlotRefitsItsPhotoAndRendersIt)
     EXPECT_TRUE(anyTexture());
 }
 
-TEST_F(MoveResizeRotateTest, IgnoredTypesGroupsAndViewsWithoutSize)
+TEST_F(MoveResizeRotateTest, IgnoredTypesAndViewsWithoutSize)
 {
     const qint64 i = addSlot({10, 10, 100, 80});
     pressOn(i, {50, 50});
     for (std::int32_t type : {-1, 0, 3, 14, 99})
         c.changeBorderFrame_withDragPoint(type, {400, 400});
     EXPECT_EQ(element(i)->resourcePos(), Rect(10, 10, 100, 80));
-
-    // A group is moved and turned by the multiple selection, never as its
-    // selected member alone.
-    c._mulBorderIndexs = {i};
-    c.changeBorderFrame_withDragPoint(13, {400, 400});
-    c.changeBorderFrame_withDragPoint(4, {400, 400});
-    EXPECT_EQ(element(i)->resourcePos(), Rect(10, 10, 100, 80));
-    EXPECT_EQ(element(i)->resourceRotateDegree(), 0);
-    c._mulBorderIndexs.clear();
 
     // A view without size cannot be mapped back: the document is left alone.
     view.frame = {0, 0};
@@ -186,4 +177,25 @@ TEST_F(MoveResizeRotateTest, SlotMarkFollowsResizeAndMove)
     EXPECT_TRUE(slot(i)->bBorderChanged());
     c.modifyBorderChangedStatusBy(13);
     EXPECT_FALSE(slot(i)->bBorderChanged());
+}
+
+TEST_F(MoveResizeRotateTest, GroupMovesEveryMember)
+{
+    const qint64 a = addSlot({10, 10, 100, 80});
+    putPhoto(a, {300, 200}, {0, 5, 120, 80});
+    const qint64 b = addText({200, 100, 80, 40});
+    slot(a)->setResourceRotateDegree(10);
+    pressOn(b, {500, 250});
+    c._mulBorderIndexs = {a, b};
+    c.updateMulSelBdOldFrm(c._mulBorderIndexs);
+    c.updateMulSelResOldFrm(c._mulBorderIndexs);
+    c.updateMulSelectOldDegree();
+
+    c.changeBorderFrame_withDragPoint(13, {520, 230}); // +10, -10 in the template
+    EXPECT_TRUE(rectNear(element(a)->resourcePos(), Rect(20, 0, 100, 80)));
+    EXPECT_TRUE(rectNear(photo(a)->resourcePos(), Rect(10, -5, 120, 80)));
+    EXPECT_TRUE(rectNear(element(b)->resourcePos(), Rect(210, 90, 80, 40)));
+    EXPECT_TRUE(rectNear(view.scenes[a + 1].position, Rect(40, 0, 200, 160)));
+
+    EXPECT_FALSE(anyTexture());
 }
