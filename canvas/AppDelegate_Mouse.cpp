@@ -75,7 +75,7 @@ void AppDelegate::sendDownPoint_sender(const platform::Point& point, QKCanvasVie
         const std::shared_ptr<QKResourceLayout> photo = slot ? slot->resourceLayout() : nullptr;
         _selBorderResRc = photo ? photo->resourcePos() : platform::Rect();
 
-        // TODO(edit toolbar): setEditToolBarFrame() once it exists.
+        setEditToolBarFrame();
 
         if (_selBorderIndex != _oldSelBorderIndex)
             updateDrawBorderType_withType(_selBorderIndex, TSYBorderLayout::kFrameMode);
@@ -92,8 +92,10 @@ void AppDelegate::sendDownPoint_sender(const platform::Point& point, QKCanvasVie
         _firstIndexOfMulSelect = -1;
         updateSelectPath();
     } else if (!_mulBorderIndexs.isEmpty()) {
-        // TODO(multiple selection): the group's reference state
-        // (updateMulSelBdOldFrm, updateMulSelResOldFrm, updateMulSelectOldDegree).
+        // The members' state at mouse down is what a group drag starts from.
+        updateMulSelBdOldFrm(_mulBorderIndexs);
+        updateMulSelResOldFrm(_mulBorderIndexs);
+        updateMulSelectOldDegree();
         updateSelectPath();
         _firstIndexOfMulSelect = _mulBorderIndexs.first();
     } else {
@@ -252,17 +254,20 @@ std::int32_t AppDelegate::resourceTypeBySelIndex(qint64 index)
 
 void AppDelegate::sendDragPoint_sender(const platform::Point& point, QKCanvasViewInterface*)
 {
-    (void)point;
     if (m_collageShowView && m_collageShowView->isPressAltKey()) {
         copyBorderWithAltKey();
-        // TODO(move): changeBorderFrame_withDragPoint(13, point).
+        changeBorderFrame_withDragPoint(QKHotSpot::kMove, point);
     } else if (_selBorderIndex != -1 && _collageInstance) {
-        // TODO(move, photo inside a slot): frame-mode slots and other elements
-        // (unless a text being edited) go to changeBorderFrame_withDragPoint
-        // with _mouseActionType, then setEditToolBarFrame; slots in photo mode
-        // to resMouseActionChanged_withType.
+        if (isPhotoModeSlotAt(_selBorderIndex)) {
+            resMouseActionChanged_withType(point, _mouseActionType);
+        } else if (_collageInstance->bBorderClassInBorderList(_selBorderIndex) ||
+                   !_collageInstance->IsEditingAtIndex(_selBorderIndex)) {
+            changeBorderFrame_withDragPoint(_mouseActionType, point);
+            setEditToolBarFrame();
+        }
     }
-    // TODO(multiple selection): with nothing selected, multipleChoiceBorder(point).
+    if (_selBorderIndex == -1)
+        multipleChoiceBorder(point);
     updateSelectPath();
     setScalingFadeFrame();
     updateDrawTemplateImage();

@@ -361,7 +361,9 @@ TEST_F(MouseTest, OptionDragMakesExactlyOneDuplicate)
     EXPECT_EQ(c._selBorderIndex, 4);
     EXPECT_EQ(view.scenesCount(), 6);
     EXPECT_EQ(c.collageInstance()->borderLayoutAt(0), source);
-    EXPECT_EQ(c.collageInstance()->borderLayoutAt(4)->resourcePos(), source->resourcePos());
+    // The duplicate moved with the drag (12 view points, 6 template units); the source stayed.
+    EXPECT_EQ(source->resourcePos(), Rect(10, 10, 100, 80));
+    EXPECT_EQ(c.collageInstance()->borderLayoutAt(4)->resourcePos(), Rect(16, 10, 100, 80));
 
     // The next drag (after a new mouse down) may duplicate again.
     click({30, 30});
@@ -403,4 +405,13 @@ TEST_F(MouseTest, NoTemplateOpenSelectsNothing)
     EXPECT_EQ(c._selBorderIndex, -1);
     EXPECT_EQ(c._selBorderRect, Rect());
     EXPECT_EQ(c._mouseActionType, 14);
+}
+
+TEST_F(MouseTest, DragOnEmptyCanvasIsARubberBand)
+{
+    click({5, 5});
+    ASSERT_EQ(c._selBorderIndex, -1);
+    c.sendDragPoint_sender({150, 120}, &view);
+    EXPECT_EQ(c._mulBorderIndexs, (QList<qint64>{0, 1}));
+    EXPECT_EQ(outlines().size(), 2);
 }
