@@ -28,10 +28,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     buildViews();
     buildMenus();
 
+    // As the interface file does when it loads: the controller is made,
+    // takes its outlets and sets itself up.
     m_delegate = std::make_unique<AppDelegate>();
-    m_delegate->setCollageShowView(m_collageShowView);
-    m_delegate->setScrollView(m_scrollView);
-    m_collageShowView->setDelegate(m_delegate.get());
+    m_delegate->loadMainInterface(this);
+    m_delegate->awakeFromNib();
 }
 
 MainWindow::~MainWindow()
@@ -50,11 +51,11 @@ QSize MainWindow::defaultSize()
 
 void MainWindow::buildViews()
 {
-    resize(defaultSize());
     setMinimumSize(960, 600);
 
     m_contentView = new QKWindowContentView(this);
     m_contentView->resize(defaultSize());
+    m_contentView->setLayoutSize(defaultSize());
     setCentralWidget(m_contentView);
 
     m_centerView = new QKCenterShadowView(m_contentView);
@@ -80,6 +81,8 @@ void MainWindow::buildViews()
 void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
+    // The content view keeps its default size below the menu bar.
+    resize(defaultSize().width(), defaultSize().height() + bar->sizeHint().height());
 
     m_fileMenu = bar->addMenu(tr("&File"));
     m_openFiles = m_fileMenu->addAction(tr("Add Photos..."));

@@ -71,7 +71,7 @@ public:
     // close. Without one the window always closes.
     void setShouldClose(std::function<bool()> shouldClose) { m_shouldClose = std::move(shouldClose); }
 
-    // The window's size when first shown, and the centre view's place in it:
+    // The content view's size when first shown, and the centre view's place in it:
     // 292 points of strip room on each side, 8 above, the bottom bar below.
     static QSize defaultSize();
 

@@ -17,14 +17,21 @@ void QKWindowContentView::setAutoresizingMask(QWidget* child, std::uint32_t mask
 {
     if (!child)
         return;
-    if (!m_masks.contains(child))
-        connect(child, &QObject::destroyed, this, [this, child] { m_masks.remove(child); });
-    m_masks.insert(child, mask);
+    for (Resizing& entry : m_masks) {
+        if (entry.view == child) {
+            entry.mask = mask;
+            return;
+        }
+    }
+    m_masks.append({child, mask});
 }
 
 std::uint32_t QKWindowContentView::autoresizingMask(QWidget* child) const
 {
-    return m_masks.value(child, QKMainWindowLayout::kNotSizable);
+    for (const Resizing& entry : m_masks)
+        if (entry.view == child)
+            return entry.mask;
+    return QKMainWindowLayout::kNotSizable;
 }
 
 void QKWindowContentView::addShadowedView(QWidget* child)
@@ -108,11 +115,13 @@ void QKWindowContentView::paintEvent(QPaintEvent* event)
 void QKWindowContentView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const QSize oldSize = event->oldSize();
+    const QSize oldSize = m_layoutSize.isValid() ? m_layoutSize : event->oldSize();
+    m_layoutSize = event->size();
     if (oldSize.isValid() && oldSize != event->size()) {
-        for (auto it = m_masks.constBegin(); it != m_masks.constEnd(); ++it)
-            it.key()->setGeometry(QKMainWindowLayout::autoresize(it.key()->geometry(), it.value(), oldSize,
-                                                                event->size()));
+        for (const Resizing& entry : m_masks)
+            if (entry.view)
+                entry.view->setGeometry(
+                    QKMainWindowLayout::autoresize(entry.view->geometry(), entry.mask, oldSize, event->size()));
     }
     emit frameDidChange();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -23,6 +22,9 @@ public:
     // when this view changes size.
     void setAutoresizingMask(QWidget* child, std::uint32_t mask);
     std::uint32_t autoresizingMask(QWidget* child) const;
+    // The children's frames were set for `size`; the next resize moves them
+    // from there.
+    void setLayoutSize(const QSize& size) { m_layoutSize = size; }
 
     // Children drawn with the strip shadow behind them.
     void addShadowedView(QWidget* child);
@@ -42,6 +44,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QHash<QWidget*, std::uint32_t> m_masks;
+    struct Resizing {
+        QPointer<QWidget> view;
+        std::uint32_t mask;
+    };
+    QList<Resizing> m_masks;
+    // The size the children's frames were last set for. A widget's first
+    // resize event carries no old size, so it is kept here.
+    QSize m_layoutSize;
     QList<QPointer<QWidget>> m_shadowed;
 };

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "app/MainWindow.h"
+#include "canvas/AppDelegate.h"
 #include "model/QKModelClasses.h"
 #include "platform/DisplayDensity.h"
 #include "platform/Paths.h"
@@ -41,7 +42,10 @@ int main(int argc, char* argv[])
     QKRegisterModelClasses();
 
     MainWindow window;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, window.appDelegate(),
+                     [&window] { window.appDelegate()->applicationWillTerminate(); });
     window.show();
+    window.appDelegate()->applicationDidFinishLaunching();
     if (!url.isEmpty())
         relay.deliverURL(url);
     return QApplication::exec();

@@ -1,0 +1,561 @@
+// The application half of the controller: start-up, wiring of the main
+// window, the panels it makes and keeps, the answers it gives them, and the
+// close question at shut-down.
+
+#include "canvas/AppDelegate.h"
+
+#include <QAbstractAnimation>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+#include "app/MainWindow.h"
+#include "app/QKCenterShadowView.h"
+#include "app/QKMainWindowLayout.h"
+#include "app/QKViewCtrl.h"
+#include "app/QKWindowContentView.h"
+#include "app/shadowView.h"
+#include "canvas/QKOpenGL/QKOpenGLView.h"
+#include "canvas/QKScrollView.h"
+#include "model/QKResource.h"
+#include "model/QKResourceMgr.h"
+#include "model/QKTemplate.h"
+#include "model/QKTemplateInstance.h"
+#include "model/vocabulary/QKLocalizedString.h"
+#include "model/vocabulary/QKNotifications.h"
+
+// The panels are made here when their classes are part of the build; until
+// then their places in the tab controls stay empty.
+#if __has_include("app/QKTemplateShowCtrl.h")
+#include "app/QKTemplateShowCtrl.h"
+#define TSY_HAS_TEMPLATE_PANEL 1
+#endif
+#if __has_include("app/QKMatterCtrl.h")
+#include "app/QKMatterCtrl.h"
+#define TSY_HAS_MATTER_PANEL 1
+#elif __has_include("app/QKiPhoto/QKMatterCtrl.h")
+#include "app/QKiPhoto/QKMatterCtrl.h"
+#define TSY_HAS_MATTER_PANEL 1
+#endif
+#if __has_include("app/QKBaseSetCtrl.h")
+#include "app/QKBaseSetCtrl.h"
+#define TSY_HAS_BASESET_PANEL 1
+#endif
+#if __has_include("app/QKBackgroundViewCtrl.h")
+#include "app/QKBackgroundViewCtrl.h"
+#define TSY_HAS_BACKGROUND_PANEL 1
+#endif
+#if __has_include("app/QKLayoutViewCtrl.h")
+#include "app/QKLayoutViewCtrl.h"
+#define TSY_HAS_LAYOUT_PANEL 1
+#endif
+#if __has_include("app/QKClipArtCtrl.h")
+#include "app/QKClipArtCtrl.h"
+#define TSY_HAS_CLIPART_PANEL 1
+#endif
+#if __has_include("app/QKCalendarViewCtrler.h")
+#include "app/QKCalendarViewCtrler.h"
+#define TSY_HAS_CALENDAR_PANEL 1
+#elif __has_include("app/QKCalendarCtrlView/QKCalendarViewCtrler.h")
+#include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
+#define TSY_HAS_CALENDAR_PANEL 1
+#endif
+#if __has_include("app/QKTextTemplateCtrl.h")
+#include "app/QKTextTemplateCtrl.h"
+#define TSY_HAS_TEXT_PANEL 1
+#endif
+
+namespace {
+
+// A panel made from its interface file, owned by the controller, which is
+// its delegate.
+template <class Panel>
+Panel* makePanel(AppDelegate* controller, const char* nibName)
+{
+    auto* panel = new Panel(QString::fromLatin1(nibName));
+    QKViewCtrl* base = panel;
+    base->setParent(controller);
+    base->setMainController(controller);
+    return panel;
+}
+
+// Runs `fn` whenever `watched` changes size.
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QObject* watched, std::function<void()> fn) : QObject(watched), m_fn(std::move(fn))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_fn();
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
+} // namespace
+
+// ---- Wiring -------------------------------------------------------------------
+
+void AppDelegate::loadMainInterface(MainWindow* window)
+{
+    if (!window)
+        return;
+    _window = window;
+    m_mainWindow = window;
+    m_mainMenu = window->menuBar();
+    WindowMenu = window->windowMenu();
+    _deviceBtn = window->deviceAction();
+    _templateMenu = window->templateMenu();
+    _saveTemplate = window->saveTemplateAction();
+    _deleteTemplate = window->deleteTemplateAction();
+    m_shareMenu = window->shareMenu();
+    _centerShadow = window->centerView();
+    setCollageShowView(window->collageShowView());
+    setScrollView(window->scrollView());
+    window->collageShowView()->setDelegate(this);
+
+    // Target and action of each item.
+    auto wire = [this](QAction* item, void (AppDelegate::*command)(QObject*)) {
+        if (item)
+            connect(item, &QAction::triggered, this, [this, item, command] { (this->*command)(item); });
+    };
+    wire(window->openFilesAction(), &AppDelegate::openFiles);
+    wire(window->savePhotoAction(), &AppDelegate::savePhoto);
+    wire(window->printImageAction(), &AppDelegate::printImage);
+    wire(window->setImageTodesktopAction(), &AppDelegate::setImageTodesktop);
+    wire(window->saveWithEmailAction(), &AppDelegate::saveWithEmail);
+    wire(window->shareFacebookAction(), &AppDelegate::shareImageToSocial);
+    wire(window->shareTwitterAction(), &AppDelegate::shareImageToSocial);
+    wire(window->newTemplateAction(), &AppDelegate::newTemplate);
+    wire(window->saveTemplateAction(), &AppDelegate::saveTemplata);
+    wire(window->copyTemplateAction(), &AppDelegate::copyTemplate);
+    wire(window->deleteTemplateAction(), &AppDelegate::deleteTemplate);
+    wire(window->deviceAction(), &AppDelegate::device);
+    wire(window->leftTabAction(), &AppDelegate::leftTabAnimotionAction);
+    wire(window->rightTabAction(), &AppDelegate::rightTabAnimotionAction);
+    wire(window->helpAction(), &AppDelegate::openHelpFiles);
+    wire(window->feedbackAction(), &AppDelegate::feedbackAndSupport);
+    wire(window->aboutAction(), &AppDelegate::clickAbout);
+    if (QAction* quit = window->quitAction())
+        connect(quit, &QAction::triggered, this, [this] {
+            if (applicationShouldTerminate())
+                closeWindow();
+        });
+
+    for (QMenu* menu : {WindowMenu, _templateMenu})
+        if (menu)
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuWillOpen(menu); });
+
+    window->setShouldClose([this] { return windowShouldClose(_window); });
+}
+
+// ---- Start-up -----------------------------------------------------------------
+
+void AppDelegate::awakeFromNib()
+{
+    resetDeviceMenu();
+
+    _bWndClose = false;
+    setBEdit(false);
+    _bTemplateIsEdited = false;
+    m_imageScaling = 1.0;
+    _selTemplateIndex = -1;
+    _oldSelBorderIndex = -1;
+    _selBorderIndex = -1;
+    _cursorSelBd = -1;
+
+    if (m_connView)
+        m_connView->hide();
+
+    notificationRegister();
+    initViewCtrl();
+    initTabView();
+    if (m_connView && _window)
+        m_connView->setGeometry(_window->contentView()->rect());
+    setSubViewDefaultFrame();
+
+    _selectedItemIdentify = QStringLiteral("Template");
+    setIkviewZoomValue(1.0);
+
+    initTipsView();
+
+    if (_window) {
+        auto* preview = new QLabel(_window);
+        preview->setGeometry(0, 0, 420, 594);
+        preview->hide();
+        _preView = preview;
+    }
+}
+
+void AppDelegate::notificationRegister()
+{
+    // Kept in _canvasObservers, which the controller removes when it goes.
+    // The canvas half registered its own observers when it was made, ahead
+    // of every panel; the requests that add elements are registered here.
+    registerDropNotifications();
+
+    platform::NotificationCenter& center = QKNotificationCenter();
+    _canvasObservers.append(center.addObserver(QString::fromLatin1(QKTemplateSaveNotification),
+                                            std::function<void()>([this] { saveTemplateAction(); })));
+    _canvasObservers.append(center.addObserver(QString::fromLatin1(QKProgressDidDraw),
+                                            std::function<void()>([this] { connViewRefrech(); })));
+
+    // The canvas follows the centre view's size, whether the window or a
+    // strip's collapse changed it.
+    if (_window)
+        new ResizeWatcher(_window->scrollView(), [this] { windowDidResize(); });
+}
+
+void AppDelegate::initViewCtrl()
+{
+    _tempCtrlArr.clear();
+    _elementCtrlArr.clear();
+    [[maybe_unused]] auto add = [](QList<QKViewCtrl*>& list, QKViewCtrl* panel) {
+        if (panel)
+            list.append(panel);
+    };
+
+#ifdef TSY_HAS_TEMPLATE_PANEL
+    add(_tempCtrlArr, templateCtrl());
+#endif
+#ifdef TSY_HAS_MATTER_PANEL
+    add(_tempCtrlArr, makePanel<QKMatterCtrl>(this, "QKMatterView"));
+#endif
+
+#ifdef TSY_HAS_BASESET_PANEL
+    add(_elementCtrlArr, makePanel<QKBaseSetCtrl>(this, "QKBaseSetView"));
+#endif
+#ifdef TSY_HAS_BACKGROUND_PANEL
+    add(_elementCtrlArr, bgCtrl());
+#endif
+    // The border and clip-art panels of the tab are objects of their own,
+    // apart from those of layoutCtrl() and clipArtCtrl().
+#ifdef TSY_HAS_LAYOUT_PANEL
+    add(_elementCtrlArr, makePanel<QKLayoutViewCtrl>(this, "QKLayoutView"));
+#endif
+#ifdef TSY_HAS_CLIPART_PANEL
+    add(_elementCtrlArr, makePanel<QKClipArtCtrl>(this, "QKClipArt"));
+#endif
+#ifdef TSY_HAS_CALENDAR_PANEL
+    add(_elementCtrlArr, calendarCtrl());
+#endif
+}
+
+void AppDelegate::setSubViewDefaultFrame()
+{
+    if (!_window || !_centerShadow)
+        return;
+    QKWindowContentView* content = _window->contentView();
+    const QKMainWindowLayout::Strips strips =
+        QKMainWindowLayout::stripFrames(_centerShadow->geometry(), content->width());
+
+    auto makeStrip = [content](const QRect& frame, std::uint32_t mask, QWidget* tabView) {
+        auto* strip = new shadowView(content);
+        strip->setGeometry(frame);
+        content->setAutoresizingMask(strip, mask);
+        content->addShadowedView(strip);
+        if (tabView) {
+            tabView->setParent(strip);
+            tabView->setGeometry(strip->rect());
+            // The tab control fills its strip whatever its size.
+            new ResizeWatcher(strip, [strip, tabView] { tabView->setGeometry(strip->rect()); });
+            tabView->show();
+        }
+        strip->show();
+        return strip;
+    };
+    _rightShadow = makeStrip(strips.right, QKMainWindowLayout::kMinXMargin | QKMainWindowLayout::kHeightSizable,
+                             _elementTabViewWidget);
+    _leftShadow = makeStrip(strips.left, QKMainWindowLayout::kHeightSizable | QKMainWindowLayout::kMaxXMargin,
+                            _tempTabViewWidget);
+    // Below the sharing overlay, which covers everything while it shows.
+    if (m_connView)
+        m_connView->raise();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    installShareSocialDelegate();
+    m_socialType = -2;
+    templatePanelSelectFirst();
+}
+
+// ---- Menus --------------------------------------------------------------------
+
+void AppDelegate::menuWillOpen(QMenu* menu)
+{
+    if (!menu)
+        return;
+    if (menu == WindowMenu)
+        resetDeviceMenu();
+    else if (menu == _templateMenu)
+        resetEditMenu();
+}
+
+void AppDelegate::resetDeviceMenu()
+{
+    if (_deviceBtn)
+        _deviceBtn->setEnabled(deviceCtrlerHasDevice());
+}
+
+void AppDelegate::resetEditMenu()
+{
+    if (_saveTemplate)
+        _saveTemplate->setEnabled(templatePanelCanSaveTemplate());
+    if (_deleteTemplate)
+        _deleteTemplate->setEnabled(templatePanelCanDeleteTemplate());
+}
+
+void AppDelegate::enableMainMenu(bool enable)
+{
+    if (!m_mainMenu)
+        return;
+    for (QAction* item : m_mainMenu->actions())
+        item->setEnabled(enable);
+}
+
+void AppDelegate::openFiles(QObject*)
+{
+    QKNotificationCenter().post(QString::fromLatin1(QKMainMenuAddMatterNotification));
+}
+
+// ---- Side strips ---------------------------------------------------------------
+
+namespace {
+
+void animateFrames(QWidget* strip, const QRect& stripEnd, QWidget* centre, const QRect& centreEnd)
+{
+    auto* group = new QParallelAnimationGroup(strip);
+    for (auto [view, end] : {std::pair{strip, stripEnd}, std::pair{centre, centreEnd}}) {
+        auto* animation = new QPropertyAnimation(view, "geometry", group);
+        animation->setDuration(200);
+        animation->setStartValue(view->geometry());
+        animation->setEndValue(end);
+        group->addAnimation(animation);
+    }
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+void AppDelegate::leftTabAnimotionAction(QObject*)
+{
+    if (!_leftShadow || !_centerShadow)
+        return;
+    const auto frames = QKMainWindowLayout::leftTabToggle(_leftShadow->geometry(), _centerShadow->geometry());
+    animateFrames(_leftShadow, frames.strip, _centerShadow, frames.centre);
+}
+
+void AppDelegate::rightTabAnimotionAction(QObject*)
+{
+    if (!_rightShadow || !_centerShadow || !_window)
+        return;
+    const auto frames = QKMainWindowLayout::rightTabToggle(_rightShadow->geometry(), _centerShadow->geometry(),
+                                                           _window->contentView()->width());
+    animateFrames(_rightShadow, frames.strip, _centerShadow, frames.centre);
+}
+
+// ---- Answers to the panels ------------------------------------------------------
+
+bool AppDelegate::canRemoveTemplateByIdentify(const QString& identify) const
+{
+    if (identify.isNull())
+        return true;
+    return !(_collageInstance && _collageInstance->templateIsUsing(identify));
+}
+
+void AppDelegate::templateWillJumpToIndex(qint64)
+{
+    // The edits go into the template being left, not the one being chosen.
+    if (_bEdit && templatePanelCanSaveTemplate() && _collageInstance) {
+        _collageInstance->saveTemplateAt(_selTemplateIndex);
+        setBEdit(false);
+    }
+}
+
+bool AppDelegate::canRemoveMatterByIdentify(const QString& identify) const
+{
+    if (identify.isNull())
+        return true;
+    return !(_collageInstance && _collageInstance->matterIdentifyIsExist(identify));
+}
+
+QStringList AppDelegate::canRemoveMatteresByIdentify(const QStringList& identifies) const
+{
+    QStringList used;
+    if (!_collageInstance)
+        return used;
+    for (const QString& identify : identifies)
+        if (_collageInstance->matterIdentifyIsExist(identify))
+            used.append(identify);
+    return used;
+}
+
+std::shared_ptr<QKTemplate> AppDelegate::getPresentTemplate() const
+{
+    return _collageInstance ? _collageInstance->template_() : nullptr;
+}
+
+void AppDelegate::saveTemplateAction()
+{
+    if (!templatePanelCanSaveTemplate() || !_collageInstance)
+        return;
+    if (!_collageInstance->saveTemplateAt(_selTemplateIndex))
+        return;
+    QWidget* parent = m_mainWindow;
+    auto* note = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Note"),
+                                 QStringLiteral("Template saved successfully!!"), QMessageBox::NoButton, parent);
+    note->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+    note->setAttribute(Qt::WA_DeleteOnClose);
+    note->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    note->open();
+}
+
+// ---- Panels made on first use -------------------------------------------------------
+
+QKTemplateShowCtrl* AppDelegate::templateCtrl()
+{
+#ifdef TSY_HAS_TEMPLATE_PANEL
+    if (!_templateCtrl)
+        _templateCtrl = makePanel<QKTemplateShowCtrl>(this, "QKTemplateShowView");
+#endif
+    return _templateCtrl;
+}
+
+QKCalendarViewCtrler* AppDelegate::calendarCtrl()
+{
+#ifdef TSY_HAS_CALENDAR_PANEL
+    if (!_calendarCtrl)
+        _calendarCtrl = makePanel<QKCalendarViewCtrler>(this, "QKCalendarViewCtrler");
+#endif
+    return _calendarCtrl;
+}
+
+QKBackgroundViewCtrl* AppDelegate::bgCtrl()
+{
+#ifdef TSY_HAS_BACKGROUND_PANEL
+    if (!_bgCtrl)
+        _bgCtrl = makePanel<QKBackgroundViewCtrl>(this, "QKBackgroundView");
+#endif
+    return _bgCtrl;
+}
+
+QKTextTemplateCtrl* AppDelegate::textCtrl()
+{
+#ifdef TSY_HAS_TEXT_PANEL
+    if (!_textCtrl)
+        _textCtrl = makePanel<QKTextTemplateCtrl>(this, "QKTextTemplate");
+#endif
+    return _textCtrl;
+}
+
+QKClipArtCtrl* AppDelegate::clipArtCtrl()
+{
+#ifdef TSY_HAS_CLIPART_PANEL
+    if (!_clipArt)
+        _clipArt = makePanel<QKClipArtCtrl>(this, "QKClipArt");
+#endif
+    return _clipArt;
+}
+
+QKLayoutViewCtrl* AppDelegate::layoutCtrl()
+{
+#ifdef TSY_HAS_LAYOUT_PANEL
+    if (!_layoutCtrl)
+        _layoutCtrl = makePanel<QKLayoutViewCtrl>(this, "QKLayoutView");
+#endif
+    return _layoutCtrl;
+}
+
+// ---- Closing and quitting ------------------------------------------------------------
+
+bool AppDelegate::windowShouldClose(QWidget* window)
+{
+    if (!window || window != _window)
+        return false;
+    // A close that was already allowed (closeWindow) is not asked again.
+    if (_bWndClose)
+        return true;
+    _bWndClose = disposeWindowClose();
+    if (_bWndClose)
+        closeDeviceWindow();
+    return _bWndClose;
+}
+
+bool AppDelegate::disposeWindowClose()
+{
+    if (!_bTemplateIsEdited)
+        return true;
+    CloseAnswer answer = CloseAnswer::Cancel;
+    if (_closeQuestion) {
+        answer = _closeQuestion();
+    } else {
+        QMessageBox alert(QMessageBox::Warning, QKLocalizedString("QV_C_WARNING"),
+                          QKLocalizedString("QV_ALTER_EXIT_INFO"), QMessageBox::NoButton, m_mainWindow);
+        QAbstractButton* save = alert.addButton(QKLocalizedString("QV_C_SAVE"), QMessageBox::AcceptRole);
+        QAbstractButton* discard = alert.addButton(QKLocalizedString("QV_C_NOSAVE"), QMessageBox::DestructiveRole);
+        QAbstractButton* cancel = alert.addButton(QKLocalizedString("QV_C_CANCEL"), QMessageBox::RejectRole);
+        alert.setDefaultButton(static_cast<QPushButton*>(save));
+        alert.setEscapeButton(cancel);
+        alert.exec();
+        if (alert.clickedButton() == save)
+            answer = CloseAnswer::Save;
+        else if (alert.clickedButton() == discard)
+            answer = CloseAnswer::DontSave;
+    }
+    switch (answer) {
+    case CloseAnswer::DontSave:
+        return true;
+    case CloseAnswer::Cancel:
+        return false;
+    case CloseAnswer::Save:
+        break;
+    }
+    // The window stays for now; it closes once the image was written, or
+    // failed to be. A cancelled export leaves everything as it was.
+    QPointer<AppDelegate> self(this);
+    beginExportPanel([self] {
+        if (self)
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->closeWindow();
+            });
+    });
+    return false;
+}
+
+void AppDelegate::closeWindow()
+{
+    _bWndClose = true;
+    closeDeviceWindow();
+    if (_window)
+        _window->close();
+}
+
+bool AppDelegate::applicationShouldTerminate()
+{
+    if (_bWndClose)
+        return true;
+    return disposeWindowClose();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    // Nothing is written at quit: user lists and templates were stored when
+    // they changed. The controller itself goes with the main window.
+}

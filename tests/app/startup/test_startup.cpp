@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
+
+#include "app/MainWindow.h"
+#include "app/QKCenterShadowView.h"
+#include "app/QKWindowContentView.h"
+#include "app/shadowView.h"
+#include "canvas/AppDelegate.h"
+#include "canvas/QKOpenGL/QKOpenGLView.h"
+#include "canvas/QKScrollView.h"
+#include "model/vocabulary/QKNotifications.h"
+
+namespace {
+
+// Runs the event loop until `done` answers true or two seconds passed.
+template <class F>
+bool waitUntil(F done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+bool showAndWait(QWidget& window)
+{
+    window.show();
+    return waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+}
+
+// A controller whose close state a test sets, standing beside the window's
+// own one.
+class ClosingDelegate : public AppDelegate {
+public:
+    explicit ClosingDelegate(MainWindow* window)
+    {
+        _window = window;
+        m_mainWindow = window;
+    }
+    void setWork(bool work) { _bTemplateIsEdited = work; }
+    int asked = 0;
+    void answer(CloseAnswer a)
+    {
+        setCloseQuestion([this, a] {
+            ++asked;
+            return a;
+        });
+    }
+};
+
+} // namespace
+
+TEST(StartUp, StripsSitBesideTheCentreView)
+{
+    MainWindow window;
+    const QRect centre = window.centerView()->geometry();
+    const QList<shadowView*> strips = window.contentView()->findChildren<shadowView*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(strips.size(), 2);
+    const QRect a = strips[0]->geometry();
+    const QRect b = strips[1]->geometry();
+    const QRect left = a.x() < b.x() ? a : b;
+    const QRect right = a.x() < b.x() ? b : a;
+    EXPECT_EQ(left, QRect(8, centre.y(), centre.x() - 16, centre.height()));
+    EXPECT_EQ(right.x(), centre.right() + 1 + 8);
+    EXPECT_EQ(right.right() + 1 + 8, window.contentView()->width());
+    EXPECT_EQ(right.y(), centre.y());
+    EXPECT_EQ(right.height(), centre.height());
+    // The centre view sits above the bottom bar.
+    EXPECT_LE(centre.bottom() + 1, window.contentView()->height() - window.contentView()->bottomBarHeight());
+}
+
+TEST(StartUp, StripsAndCanvasFollowTheWindowSize)
+{
+    MainWindow window;
+    ASSERT_TRUE(showAndWait(window));
+    const QSize before = window.contentView()->size();
+    window.resize(window.width() + 120, window.height() + 40);
+    ASSERT_TRUE(waitUntil([&] { return window.contentView()->size() == before + QSize(120, 40); }));
+    QApplication::processEvents();
+
+    const QRect centre = window.centerView()->geometry();
+    QList<shadowView*> strips = window.contentView()->findChildren<shadowView*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(strips.size(), 2);
+    for (shadowView* strip : strips) {
+        EXPECT_EQ(strip->y(), centre.y());
+        EXPECT_EQ(strip->height(), centre.height());
+    }
+    const int rightEdge = std::max(strips[0]->geometry().right(), strips[1]->geometry().right()) + 1;
+    EXPECT_EQ(rightEdge + 8, window.contentView()->width());
+    // The canvas was re-laid to the scroll view's new size.
+    EXPECT_EQ(window.collageShowView()->frameSize(), window.scrollView()->contentSize());
+    EXPECT_EQ(window.scrollView()->size(), window.centerView()->size());
+}
+
+TEST(StartUp, LeftCollapseTwiceReturnsTheFrames)
+{
+    MainWindow window;
+    ASSERT_TRUE(showAndWait(window));
+    const QRect centre = window.centerView()->geometry();
+    window.leftTabAction()->trigger();
+    EXPECT_TRUE(waitUntil([&] { return window.centerView()->geometry().x() == 8; }));
+    window.leftTabAction()->trigger();
+    EXPECT_TRUE(waitUntil([&] { return window.centerView()->geometry() == centre; }));
+}
+
+TEST(StartUp, OpenFilesAsksThePhotoPanelToImport)
+{
+    MainWindow window;
+    int posts = 0;
+    const auto token = QKNotificationCenter().addObserver(QString::fromLatin1(QKMainMenuAddMatterNotification),
+                                                          std::function<void()>([&posts] { ++posts; }));
+    window.openFilesAction()->trigger();
+    QKNotificationCenter().removeObserver(token);
+    EXPECT_EQ(posts, 1);
+}
+
+TEST(CloseQuestion, NoWorkClosesWithoutAsking)
+{
+    MainWindow window;
+    ClosingDelegate d(&window);
+    d.answer(AppDelegate::CloseAnswer::Cancel);
+    EXPECT_TRUE(d.windowShouldClose(&window));
+    EXPECT_EQ(d.asked, 0);
+    EXPECT_TRUE(d.bWndClose());
+}
+
+TEST(CloseQuestion, AnswersWithWork)
+{
+    MainWindow window;
+    QWidget other;
+    const struct {
+        AppDelegate::CloseAnswer answer;
+        bool closes;
+    } cases[] = {
+        {AppDelegate::CloseAnswer::DontSave, true},
+        {AppDelegate::CloseAnswer::Cancel, false},
+        // Save leaves the window open until the export has written.
+        {AppDelegate::CloseAnswer::Save, false},
+    };
+    for (const auto& c : cases) {
+        ClosingDelegate d(&window);
+        d.setWork(true);
+        d.answer(c.answer);
+        EXPECT_FALSE(d.windowShouldClose(&other)) << "only the main window is asked about";
+        EXPECT_EQ(d.asked, 0);
+        EXPECT_EQ(d.windowShouldClose(&window), c.closes);
+        EXPECT_EQ(d.asked, 1);
+        EXPECT_EQ(d.bWndClose(), c.closes);
+    }
+}
+
+TEST(CloseQuestion, QuitAsksTheSameQuestionUntilTheWindowClosedForGood)
+{
+    MainWindow window;
+    ClosingDelegate d(&window);
+    d.setWork(true);
+    d.answer(AppDelegate::CloseAnswer::Cancel);
+    EXPECT_FALSE(d.applicationShouldTerminate());
+    EXPECT_EQ(d.asked, 1);
+
+    d.answer(AppDelegate::CloseAnswer::DontSave);
+    EXPECT_TRUE(d.applicationShouldTerminate());
+
+    EXPECT_EQ(d.asked, 2);
+
+    // After closeWindow nothing is asked any more.
+    d.answer(AppDelegate::CloseAnswer::Cancel);
+    d.closeWindow();
+    EXPECT_TRUE(d.bWndClose());
+    EXPECT_TRUE(d.applicationShouldTerminate());
+    EXPECT_TRUE(d.windowShouldClose(&window));
+    EXPECT_EQ(d.asked, 2);
+}
+
+TEST(CloseQuestion, WindowWithoutWorkClosesThroughItsOwnController)
+{
+    MainWindow window;
+    ASSERT_TRUE(showAndWait(window));
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(window.appDelegate()->bWndClose());
+}
+
+TEST(PanelAnswers, WithoutADocumentEverythingMayGo)
+{
+    MainWindow window;
+    AppDelegate* d = window.appDelegate();
+    EXPECT_TRUE(d->canRemoveTemplateByIdentify(QString()));
+    EXPECT_TRUE(d->canRemoveTemplateByIdentify(QStringLiteral("template_a")));
+    EXPECT_TRUE(d->canRemoveMatterByIdentify(QString()));
+    EXPECT_TRUE(d->canRemoveMatteresByIdentify({QStringLiteral("a"), QStringLiteral("b")}).isEmpty());
+    EXPECT_EQ(d->getPresentTemplate(), nullptr);
+    EXPECT_FALSE(d->getEditStatus());
+}
