@@ -237,6 +237,7 @@ void AppDelegate::dropImageToBorder_sender_withMouseLoction(const QStringList& i
     const QStringList used = photos.mid(0, std::min(targets.size(), photos.size()));
 
     _selBorderIndex = selection;
+    setEditToolBarFrame();
     _collageInstance->addMatIDToList(used);
     _collageInstance->modifyResources_statusIsChanged(targets, true);
     setAddResourceFlag_withBorders(false, targets);

@@ -39,6 +39,7 @@ void AppDelegate::registerCanvasNotifications()
     _canvasObservers.append(center.addObserver<int>(QKScalingDidChangedNotification,
                                                     [this](const int& command) { scaleDidChanged(command); }));
     registerPanelNotifications();
+    registerDropNotifications();
 }
 
 platform::Size AppDelegate::collageCanvasSize() const

@@ -133,9 +133,9 @@ TEST_F(Additions, HostileTextArchivesAddNothing)
     EXPECT_FALSE(c.bTemplateIsEdited());
 }
 
+// The controller registers for the panels' requests when it is made.
 TEST_F(Additions, BorderPanelRequestAddsAPlainSlotInTheMiddle)
 {
-    c.registerDropNotifications();
     QKNotificationCenter().post(QString::fromLatin1(QKLayoutAddFrameBorderNotification));
 
     ASSERT_EQ(count(), 1);
@@ -157,7 +157,6 @@ TEST_F(Additions, BorderPanelRequestAddsAPlainSlotInTheMiddle)
 // calendar present, and start again near the corner past three quarters.
 TEST_F(Additions, CalendarsCascadeAndWrap)
 {
-    c.registerDropNotifications();
     const struct {
         int present;
         Rect expected;
