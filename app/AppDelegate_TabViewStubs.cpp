@@ -6,6 +6,7 @@
 
 #include <QToolBox>
 
+#include "app/QKBackGroundView.h"
 #include "app/QKViewCtrl.h"
 #include "model/vocabulary/QKNotifications.h"
 
@@ -15,6 +16,10 @@ QToolBox* makeStandIn(const QList<QKViewCtrl*>& panels, const QString& identifie
 {
     auto* box = new QToolBox;
     box->setObjectName(identifier);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QKBackGroundView::fillColor());
+    box->setPalette(palette);
     for (QKViewCtrl* panel : panels)
         if (QWidget* view = panel->view())
             box->addItem(view, panel->itemName());

@@ -13,7 +13,11 @@
 #include "canvas/AppDelegate.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "canvas/QKScrollView.h"
+#include "model/QKResource.h"
+#include "model/QKResourceMgr.h"
+#include "model/QKTemplate.h"
 #include "model/vocabulary/QKNotifications.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -198,4 +202,29 @@ TEST(PanelAnswers, WithoutADocumentEverythingMayGo)
     EXPECT_TRUE(d->canRemoveMatteresByIdentify({QStringLiteral("a"), QStringLiteral("b")}).isEmpty());
     EXPECT_EQ(d->getPresentTemplate(), nullptr);
     EXPECT_FALSE(d->getEditStatus());
+}
+
+TEST(StartUp, LaunchOpensTheFirstTemplateOfTheLibrary)
+{
+    // The shipped sample library sits beside the build's programs.
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    if (catalogue->getTemplateCount() == 0)
+        GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+    MainWindow window;
+    ASSERT_TRUE(showAndWait(window));
+    AppDelegate* d = window.appDelegate();
+    d->applicationDidFinishLaunching();
+
+    const auto first = catalogue->getTemplateByIndex(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(d->collageInstance(), nullptr);
+    EXPECT_EQ(d->templateID(), first->resourceIdentify());
+    EXPECT_EQ(d->selTemplateIndex(), 0);
+    EXPECT_FALSE(d->canRemoveTemplateByIdentify(first->resourceIdentify()));
+    EXPECT_FALSE(d->bEdit());
+    // The background and one scene per element.
+    const auto templ = d->getPresentTemplate();
+    ASSERT_NE(templ, nullptr);
+    EXPECT_EQ(window.collageShowView()->scenesCount(), 1 + templ->borderCount());
+    EXPECT_EQ(window.collageShowView()->frameSize(), window.scrollView()->contentSize());
 }
