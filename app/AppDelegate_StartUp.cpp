@@ -194,6 +194,11 @@ void AppDelegate::awakeFromNib()
 
     initTipsView();
 
+    // Made now rather than at the first font or colour command, so that it
+    // can install itself as the canvas half's text panel when it is told its
+    // controller; its view is never asked for.
+    textCtrl();
+
     if (_window) {
         auto* preview = new QLabel(_window);
         preview->setGeometry(0, 0, 420, 594);
