@@ -210,9 +210,8 @@ void AppDelegate::awakeFromNib()
 void AppDelegate::notificationRegister()
 {
     // Kept in _canvasObservers, which the controller removes when it goes.
-    // The canvas half registered its own observers when it was made, ahead
-    // of every panel; the requests that add elements are registered here.
-    registerDropNotifications();
+    // The canvas half registered its own observers (the panels' edits and
+    // element additions included) when it was made, ahead of every panel.
 
     platform::NotificationCenter& center = QKNotificationCenter();
     _canvasObservers.append(center.addObserver(QString::fromLatin1(QKTemplateSaveNotification),
