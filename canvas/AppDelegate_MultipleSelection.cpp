@@ -404,6 +404,25 @@ void AppDelegate::mulSelResBorderFrameChanging_withDragPt(const QList<platform::
     }
 }
 
+void AppDelegate::mulBorderRotate(const platform::Point& dragPoint)
+{
+    const QKTemplateInstance::Element selected =
+        _collageInstance ? _collageInstance->borderLayoutAt(_selBorderIndex) : nullptr;
+    if (!selected)
+        return;
+    const double angle = calculateAngleByCosineLaw_withDragPoint(dragPoint, selected->resourcePos());
+    selected->setResourceRotateDegree(angle);
+    // The others turn by what the selected element turned since mouse down,
+    // each from its own angle then.
+    const double turn = angle - _selBdDegree;
+    for (qint64 index : QList<qint64>(_mulBorderIndexs)) {
+        if (index == _selBorderIndex)
+            continue;
+        if (const QKTemplateInstance::Element element = _collageInstance->borderLayoutAt(index))
+            element->setResourceRotateDegree(_mulSelBdDegDic.value(QString::number(index)) + turn);
+    }
+}
+
 void AppDelegate::updateMultiSelectsItem(const QList<qint64>& indexes)
 {
     for (qint64 index : QList<qint64>(indexes))

@@ -240,12 +240,16 @@ TEST_F(ClipboardTest, PasteWithoutUsableSizeRecordKeepsTheRectangles)
     }
 }
 
-TEST_F(ClipboardTest, CutCopiesTheSelection)
+TEST_F(ClipboardTest, CutCopiesTheSelectionThenRemovesItAndItsScene)
 {
     openMixed();
     c._selBorderIndex = 3;
     ASSERT_TRUE(c.openGLViewCanCut(nullptr));
     c.openGLViewCut(nullptr);
+    EXPECT_EQ(templ()->borderCount(), 3);
+    EXPECT_EQ(view.scenesCount(), 4);
+    EXPECT_EQ(c._selBorderIndex, -1);
+    EXPECT_TRUE(c._bEdit);
     const auto pasted = QKPasteboard::generalPasteboard().archivedValueForType(type(QK_Border_type));
     ASSERT_EQ(pasted.toArray().size(), 1);
     EXPECT_EQ(pasted.toArray()[0].objectAs<TSYBorderLayout>()->resourcePos(), Rect(300, 250, 20, 20));

@@ -262,3 +262,32 @@ TEST_F(MultipleSelectionTest, GroupRotationScenesTakeTheMembersAngles)
     // Each turns about its own centre: the rectangles stay.
     EXPECT_EQ(frame(0), Rect(10, 10, 40, 30));
 }
+
+TEST_F(MultipleSelectionTest, GroupRotationKeepsTheMembersRelativeAngles)
+{
+    open({{50, 50, 50, 50}, {100, 50, 60, 40}, {200, 50, 60, 40}, {300, 50, 10, 10}});
+    slot(0)->setResourceRotateDegree(10);
+    slot(1)->setResourceRotateDegree(20);
+    slot(2)->setResourceRotateDegree(-5);
+    c._mulBorderIndexs = {1, 0, 2};
+    c._selBorderIndex = 0;
+    c.updateMulSelectOldDegree();
+    c._selBdDegree = 10;
+
+    // The selected element's centre is (150, 150) in the view: a pointer to
+    // its right is a clockwise quarter turn.
+    c.mulBorderRotate({250, 150});
+    c.updateMultiSelectsItemRotate(c._mulBorderIndexs);
+
+    EXPECT_DOUBLE_EQ(element(0)->resourceRotateDegree(), -90);
+    EXPECT_DOUBLE_EQ(element(1)->resourceRotateDegree(), -80);
+    EXPECT_DOUBLE_EQ(element(2)->resourceRotateDegree(), -105);
+    EXPECT_EQ(element(3)->resourceRotateDegree(), 0);
+    EXPECT_DOUBLE_EQ(view.sceneRotateAngleAt(2), -80);
+    EXPECT_EQ(frame(1), Rect(100, 50, 60, 40));
+    EXPECT_FALSE(c._bEdit);
+
+    // A second drag event turns from the angles at mouse down again.
+    c.mulBorderRotate({150, 250});
+    EXPECT_NEAR(element(1)->resourceRotateDegree(), 10, 1e-9);
+}
