@@ -89,9 +89,11 @@ void AppDelegate::changeBorderFrame_withDragPoint(std::int32_t type, const platf
     const std::optional<platform::AffineTransform> toTemplate = changeAffinTransInvert();
     if (!element || !toTemplate)
         return;
-    // A group turns only as a whole, never as its selected member alone.
-    if (!_mulBorderIndexs.isEmpty() && type == kRotate)
+    if (!_mulBorderIndexs.isEmpty() && type == kRotate) {
+        mulBorderRotate(dragPoint);
+        updateMultiSelectsItemRotate(_mulBorderIndexs);
         return;
+    }
     if (!_mulBorderIndexs.isEmpty() && type == kMove) {
         mulSelBorderFrameChanging_withDragPt(_mulSelBdOldFrm, dragPoint);
         mulSelResBorderFrameChanging_withDragPt(_mulSelResOldFrm, dragPoint);

@@ -179,7 +179,7 @@ TEST_F(MoveResizeRotateTest, SlotMarkFollowsResizeAndMove)
     EXPECT_FALSE(slot(i)->bBorderChanged());
 }
 
-TEST_F(MoveResizeRotateTest, GroupMovesEveryMember)
+TEST_F(MoveResizeRotateTest, GroupMovesAndTurnsEveryMember)
 {
     const qint64 a = addSlot({10, 10, 100, 80});
     putPhoto(a, {300, 200}, {0, 5, 120, 80});
@@ -197,5 +197,11 @@ TEST_F(MoveResizeRotateTest, GroupMovesEveryMember)
     EXPECT_TRUE(rectNear(element(b)->resourcePos(), Rect(210, 90, 80, 40)));
     EXPECT_TRUE(rectNear(view.scenes[a + 1].position, Rect(40, 0, 200, 160)));
 
+    // The moved text (view centre (500, 220)) points right: -90; the slot
+    // turns as much from its own angle.
+    c.changeBorderFrame_withDragPoint(4, {900, 220});
+    EXPECT_NEAR(element(b)->resourceRotateDegree(), -90, 1e-9);
+    EXPECT_NEAR(element(a)->resourceRotateDegree(), -80, 1e-6);
+    EXPECT_NEAR(view.scenes[a + 1].angle, -80, 1e-6);
     EXPECT_FALSE(anyTexture());
 }
