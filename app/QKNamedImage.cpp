@@ -1,0 +1,207 @@
+#include "app/QKNamedImage.h"
+
+#include <QFont>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QImage blank(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A header face: a soft vertical gradient with a hairline at the bottom;
+// pressed faces are darker.
+QImage buttonFace(bool left, bool pressed)
+{
+    QImage image = blank(200, left ? 39 : 29);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 0, image.height());
+    const int shade = pressed ? 200 : 236;
+    gradient.setColorAt(0, QColor(shade + (pressed ? 12 : 14), shade + (pressed ? 12 : 14), shade + (pressed ? 14 : 16)));
+    gradient.setColorAt(1, QColor(shade - 14, shade - 13, shade - 11));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(QColor(176, 180, 186));
+    painter.drawLine(0, image.height() - 1, image.width(), image.height() - 1);
+    painter.setPen(QColor(255, 255, 255, 160));
+    painter.drawLine(0, 0, image.width(), 0);
+    return image;
+}
+
+QImage checkBox(bool checked)
+{
+    QImage image = blank(150, 20);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(240, 240, 240), 1.5));
+    painter.setBrush(QColor(40, 40, 40, 160));
+    painter.drawRoundedRect(QRectF(2, 3, 14, 14), 3, 3);
+    if (checked) {
+        painter.setPen(QPen(QColor(255, 255, 255), 2.2));
+        QPainterPath tick;
+        tick.moveTo(5, 10);
+        tick.lineTo(8, 14);
+        tick.lineTo(14, 5);
+        painter.drawPath(tick);
+    }
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(QColor(250, 250, 250));
+    painter.drawText(QRectF(22, 0, 128, 20), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Don't show again"));
+    return image;
+}
+
+QImage tipsImage()
+{
+    QImage image = blank(1000, 700);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(image.rect(), QColor(0, 0, 0, 150));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 255, 255));
+    struct Hint {
+        QRectF rect;
+        const char* text;
+    };
+    const Hint hints[] = {
+        {{40, 60, 300, 90}, "Choose a template or your photos here"},
+        {{350, 260, 300, 120}, "Drag photos onto the collage, then click a photo to edit it"},
+        {{660, 60, 300, 90}, "Change the canvas, background, borders and calendar here"},
+        {{250, 560, 500, 60}, "Click anywhere to start"},
+    };
+    for (const Hint& hint : hints) {
+        painter.setBrush(QColor(255, 255, 255, 30));
+        painter.setPen(QPen(QColor(255, 255, 255, 200), 2, Qt::DashLine));
+        painter.drawRoundedRect(hint.rect, 10, 10);
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(hint.rect.adjusted(12, 8, -12, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                         QString::fromLatin1(hint.text));
+    }
+    return image;
+}
+
+QImage appIcon()
+{
+    QImage image = blank(128, 128);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(58, 110, 165));
+    painter.drawRoundedRect(QRectF(4, 4, 120, 120), 22, 22);
+    const QColor tiles[] = {QColor(250, 200, 90), QColor(240, 120, 90), QColor(130, 200, 140), QColor(240, 240, 240)};
+    const QRectF rects[] = {{18, 18, 54, 40}, {78, 18, 32, 70}, {18, 64, 54, 46}, {78, 94, 32, 16}};
+    for (int i = 0; i < 4; ++i) {
+        painter.setBrush(tiles[i]);
+        painter.drawRoundedRect(rects[i], 5, 5);
+    }
+    return image;
+}
+
+QImage sizeBar()
+{
+    QImage image = blank(120, 6);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(150, 154, 160));
+    painter.setBrush(QColor(205, 208, 212));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 119, 5), 2.5, 2.5);
+    return image;
+}
+
+QImage sizePoint()
+{
+    QImage image = blank(14, 14);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient gradient(QPointF(5, 5), 9);
+    gradient.setColorAt(0, QColor(255, 255, 255));
+    gradient.setColorAt(1, QColor(190, 194, 200));
+    painter.setBrush(gradient);
+    painter.setPen(QColor(120, 124, 130));
+    painter.drawEllipse(QRectF(0.5, 0.5, 13, 13));
+    return image;
+}
+
+QImage popupBackground()
+{
+    QImage image = blank(120, 22);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, 22);
+    gradient.setColorAt(0, QColor(255, 255, 255));
+    gradient.setColorAt(1, QColor(226, 228, 232));
+    painter.setBrush(gradient);
+    painter.setPen(QColor(160, 164, 170));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 119, 21), 4, 4);
+    return image;
+}
+
+// Three lines aligned left, centred or right.
+QImage alignmentIcon(int alignment)
+{
+    QImage image = blank(18, 14);
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(60, 60, 60), 2));
+    const int widths[] = {16, 10, 14, 8};
+    for (int i = 0; i < 4; ++i) {
+        const int w = widths[i];
+        const int x = alignment < 0 ? 1 : alignment == 0 ? (18 - w) / 2 : 17 - w;
+        painter.drawLine(x, 1 + i * 4, x + w, 1 + i * 4);
+    }
+    return image;
+}
+
+} // namespace
+
+QImage QKNamedImage::imageNamed(const QString& name)
+{
+    static QHash<QString, QImage> cache;
+    auto found = cache.constFind(name);
+    if (found != cache.constEnd())
+        return *found;
+    const QImage image = draw(name);
+    cache.insert(name, image);
+    return image;
+}
+
+QImage QKNamedImage::draw(const QString& name)
+{
+    static const QStringList positions = {QStringLiteral("left_top"), QStringLiteral("left_bottom"),
+                                          QStringLiteral("right_top"), QStringLiteral("right_mid"),
+                                          QStringLiteral("right_bottom")};
+    for (const QString& pos : positions) {
+        if (name == pos + QLatin1String("_button"))
+            return buttonFace(pos.startsWith(QLatin1String("left")), false);
+        if (name == pos + QLatin1String("_pressBtn"))
+            return buttonFace(pos.startsWith(QLatin1String("left")), true);
+    }
+    if (name == QLatin1String("tipsImage"))
+        return tipsImage();
+    if (name == QLatin1String("checkBtn_icon"))
+        return checkBox(true);
+    if (name == QLatin1String("nocheckBtn_icon"))
+        return checkBox(false);
+    if (name == QLatin1String("tessaly"))
+        return appIcon();
+    if (name == QLatin1String("size_bar"))
+        return sizeBar();
+    if (name == QLatin1String("size_point"))
+        return sizePoint();
+    if (name == QLatin1String("popupBtn_bg"))
+        return popupBackground();
+    if (name == QLatin1String("left"))
+        return alignmentIcon(-1);
+    if (name == QLatin1String("center"))
+        return alignmentIcon(0);
+    if (name == QLatin1String("right"))
+        return alignmentIcon(1);
+    return {};
+}
