@@ -3,7 +3,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -12,6 +16,208 @@
 
 namespace platform {
 
+namespace {
+
+// Up to this sigma the exact kernel is cheap enough (its taps vectorise);
+// beyond it the box passes win and their error stays under an 8-bit level.
+constexpr double kExactSigmaLimit = 8.0;
+
+constexpr int kBoxPasses = 5;
+
+// Columns blurred side by side, one to a lane, so the loops over lanes
+// vectorise.
+constexpr int kColumnLanes = 16;
+
+// A box of 2r + 1 ones with `edge` (0 <= edge < 1) at each end: unlike plain
+// boxes, whose widths are whole, it matches any variance exactly, so the
+// passes add up to sigma² however small it is (Gwosdek's extended box).
+struct ExtendedBox {
+    int r = 0;
+    double edge = 0;
+};
+
+// The box for one of the passes, whose variances add up to sigma²; empty
+// (r < 0) when it would be wider than any picture.
+ExtendedBox extendedBox(double sigma)
+{
+    const double v = sigma * sigma / kBoxPasses;
+    const double whole = std::floor((std::sqrt(1.0 + 12.0 * v) - 1.0) / 2.0);
+    if (!(whole < 1e8))
+        return {-1, 0};
+    int r = static_cast<int>(whole);
+    while (r > 0 && r * (r + 1.0) / 3.0 > v)
+        --r;
+    while ((r + 1.0) * (r + 2.0) / 3.0 <= v)
+        ++r;
+    const double edge = (2.0 * r + 1.0) * (v - r * (r + 1.0) / 3.0) / (2.0 * ((r + 1.0) * (r + 1.0) - v));
+    return {r, std::clamp(edge, 0.0, 1.0)};
+}
+
+// Box passes over L interleaved lines of length n that are transparent
+// outside (value i of lane c at i * L + c). Each pass's output is kept as far
+// past the ends as the later passes reach, so what spreads out of the picture
+// and back in is not lost, as with the exact kernel; and only as far as the
+// input reaches, so every buffer stays zero outside the written spans.
+template <int L>
+class BoxLines {
+public:
+    BoxLines(int n, ExtendedBox box)
+        : m_box(box)
+    {
+        m_extent = kBoxPasses * (box.r + 1);
+        const size_t length = (size_t(n) + 2 * size_t(m_extent)) * L;
+        for (auto& b : m_buffers)
+            b.assign(length, 0.f);
+        Span support{0, n - 1};
+        int reachAfter = m_extent;
+        for (int k = 0; k < kBoxPasses; ++k) {
+            const int r = box.r + 1;
+            reachAfter -= r;
+            const Span needed{-reachAfter, n - 1 + reachAfter};
+            m_inputs[size_t(k)] = support;
+            support = {std::max(needed.lo, support.lo - r), std::min(needed.hi, support.hi + r)};
+            m_outputs[size_t(k)] = support;
+        }
+    }
+
+    // Where the caller puts the lines, coordinate 0 onwards; the rest of the
+    // buffer stays zero.
+    float* input() { return at(0); }
+
+    // The blurred lines, coordinate 0 onwards, valid until the next run().
+    const float* run()
+    {
+        // From the input, then back and forth between the two other buffers.
+        // A pass clears what an earlier one left in its buffer outside the
+        // span it writes, so the next pass reads zeros there.
+        int from = 0;
+        for (int k = 0; k < kBoxPasses; ++k) {
+            const int to = k % 2 == 0 ? 1 : 2;
+            const Span out = m_outputs[size_t(k)];
+            Span& dirty = m_dirty[size_t(to)];
+            if (dirty.lo <= dirty.hi) {
+                float* b = at(to);
+                if (dirty.lo < out.lo)
+                    std::fill(b + dirty.lo * L, b + std::min(dirty.hi + 1, out.lo) * L, 0.f);
+                if (dirty.hi > out.hi)
+                    std::fill(b + std::max(dirty.lo, out.hi + 1) * L, b + (dirty.hi + 1) * L, 0.f);
+            }
+            dirty = out;
+            pass(at(from), at(to), m_inputs[size_t(k)], out, m_box);
+            from = to;
+        }
+        return at(from);
+    }
+
+private:
+    struct Span {
+        int lo, hi;
+    };
+
+    float* at(int buffer) { return m_buffers[size_t(buffer)].data() + size_t(m_extent) * L; }
+
+    // out[i] = the box-weighted mean of in around i for i in `out`, by a
+    // running sum (in doubles, so it does not drift over long lines); `in` is
+    // zero outside its span.
+    static void pass(const float* in, float* out, Span inSpan, Span outSpan, ExtendedBox box)
+    {
+        const int r = box.r;
+        double sum[L] = {};
+        for (int j = std::max(inSpan.lo, outSpan.lo - r - 1); j <= std::min(inSpan.hi, outSpan.lo + r - 1); ++j)
+            for (int c = 0; c < L; ++c)
+                sum[c] += in[j * L + c];
+        const double scale = 1.0 / (2.0 * r + 1.0 + 2.0 * box.edge);
+        const double edge = box.edge;
+        for (int i = outSpan.lo; i <= outSpan.hi; ++i) {
+            const float* enter = in + (i + r) * L;
+            const float* leave = in + (i - r - 1) * L;
+            const float* after = in + (i + r + 1) * L;
+            float* o = out + i * L;
+            for (int c = 0; c < L; ++c) {
+                sum[c] += double(enter[c]) - double(leave[c]);
+                o[c] = float((sum[c] + edge * (double(leave[c]) + double(after[c]))) * scale);
+            }
+        }
+    }
+
+    ExtendedBox m_box;
+    int m_extent = 0;
+    std::array<std::vector<float>, 3> m_buffers;
+    std::array<Span, kBoxPasses> m_inputs{}, m_outputs{};
+    std::array<Span, 3> m_dirty{{{0, -1}, {0, -1}, {0, -1}}};
+};
+
+// The Gaussian by three box passes each way: the cost per pixel does not grow
+// with sigma. Rows are blurred first into 8.8 fixed point, then the columns in
+// strips of lanes.
+QImage boxBlurredAlpha(const QImage& alpha, double sigma)
+{
+    const int w = alpha.width(), h = alpha.height();
+    QImage out(w, h, QImage::Format_Alpha8);
+    if (out.isNull())
+        return {};
+    // Each box pass leaves at most the line's sum over the box's width, so a
+    // box much wider than the picture leaves less than half a level: nothing.
+    // This also bounds the buffers, which reach a few box widths past each end.
+    const ExtendedBox box = extendedBox(sigma);
+    const double width = 2.0 * box.r + 1.0 + 2.0 * box.edge;
+    if (box.r < 0 || !(255.0 * std::min(1.0, w / width) * std::min(1.0, h / width) >= 0.5)) {
+        out.fill(0);
+        return out;
+    }
+    const long long extent = static_cast<long long>(kBoxPasses) * (box.r + 1);
+    const std::unique_ptr<quint16[]> rows(new (std::nothrow) quint16[size_t(w) * size_t(h)]);
+    if (!rows)
+        return {};
+    auto work = [](long long pixels) { return static_cast<int>(std::min<long long>(pixels, INT_MAX)); };
+
+    const uchar* inBits = alpha.constBits();
+    const qsizetype inStride = alpha.bytesPerLine();
+    RowBands::run(h, work(w + 2 * extent), [&](int y0, int y1) {
+        BoxLines<1> line(w, box);
+        float* in = line.input();
+        for (int y = y0; y < y1; ++y) {
+            const uchar* a = inBits + y * inStride;
+            for (int x = 0; x < w; ++x)
+                in[x] = float(a[x]);
+            const float* blurred = line.run();
+            quint16* o = rows.get() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                o[x] = static_cast<quint16>(std::clamp(blurred[x] * 256.f + 0.5f, 0.f, 65535.f));
+        }
+    });
+
+    uchar* outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    const int strips = (w + kColumnLanes - 1) / kColumnLanes;
+    RowBands::run(strips, work(kColumnLanes * (h + 2 * extent)), [&](int s0, int s1) {
+        BoxLines<kColumnLanes> columns(h, box);
+        float* in = columns.input();
+        for (int s = s0; s < s1; ++s) {
+            const int x0 = s * kColumnLanes;
+            const int lanes = std::min(kColumnLanes, w - x0);
+            for (int y = 0; y < h; ++y) {
+                const quint16* r = rows.get() + size_t(y) * size_t(w) + size_t(x0);
+                float* lane = in + size_t(y) * kColumnLanes;
+                for (int c = 0; c < lanes; ++c)
+                    lane[c] = r[c] * (1.f / 256.f);
+                for (int c = lanes; c < kColumnLanes; ++c)
+                    lane[c] = 0.f;
+            }
+            const float* blurred = columns.run();
+            for (int y = 0; y < h; ++y) {
+                const float* lane = blurred + size_t(y) * kColumnLanes;
+                uchar* o = outBits + y * outStride + x0;
+                for (int c = 0; c < lanes; ++c)
+                    o[c] = static_cast<uchar>(std::clamp(lane[c] + 0.5f, 0.f, 255.f));
+            }
+        }
+    });
+    return out;
+}
+
+} // namespace
+
 QImage ImageShadow::blurredAlpha(const QImage& layer, double sigma)
 {
     if (layer.isNull())
@@ -19,6 +225,8 @@ QImage ImageShadow::blurredAlpha(const QImage& layer, double sigma)
     QImage alpha = layer.convertToFormat(QImage::Format_Alpha8);
     if (!(sigma >= 0.25) || alpha.isNull())
         return alpha;
+    if (sigma > kExactSigmaLimit)
+        return boxBlurredAlpha(alpha, sigma);
     const int w = alpha.width(), h = alpha.height();
     // The blur radius comes from documents: a kernel reaching further than the
     // picture is long only reads the transparent outside, so its taps stop at
