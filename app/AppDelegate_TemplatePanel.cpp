@@ -1,0 +1,52 @@
+// The main controller's template commands, forwarded to the template panel.
+
+#include "canvas/AppDelegate.h"
+
+#include "app/QKTemplateShowCtrl.h"
+
+void AppDelegate::newTemplate(QObject* sender)
+{
+    if (QKTemplateShowCtrl* panel = templateCtrl())
+        panel->newTemplate(sender);
+}
+
+void AppDelegate::saveTemplata(QObject* sender)
+{
+    if (QKTemplateShowCtrl* panel = templateCtrl())
+        panel->saveTemplate(sender);
+}
+
+void AppDelegate::copyTemplate(QObject* sender)
+{
+    if (QKTemplateShowCtrl* panel = templateCtrl())
+        panel->copyTemplate(sender);
+}
+
+void AppDelegate::deleteTemplate(QObject*)
+{
+    if (QKTemplateShowCtrl* panel = templateCtrl())
+        panel->removeItems_imageBrowserView(panel->selectionIndexes(), panel->ikViewTemplate());
+}
+
+bool AppDelegate::templatePanelCanSaveTemplate()
+{
+    QKTemplateShowCtrl* panel = templateCtrl();
+    return panel && panel->canSaveTemplate();
+}
+
+bool AppDelegate::templatePanelCanDeleteTemplate()
+{
+    QKTemplateShowCtrl* panel = templateCtrl();
+    return panel && panel->canDeleteTemplate();
+}
+
+void AppDelegate::templatePanelSelectFirst()
+{
+    QKTemplateShowCtrl* panel = templateCtrl();
+    if (!panel)
+        return;
+    // The panel's start-up (made with its view) has filtered the browser for
+    // its first category.
+    panel->view();
+    panel->setSelectedIndex({0});
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// What the template panel asks of the main controller.
+class QKTemplateDelegate {
+public:
+    virtual ~QKTemplateDelegate() = default;
+    // May the template with this identify be removed? False while the open
+    // collage is made from it.
+    virtual bool canRemoveTemplateByIdentify(const QString& identify) = 0;
+    // The open collage has unsaved edits.
+    virtual bool getEditStatus() = 0;
+    // Sent before the panel itself selects browser position `index`.
+    virtual void templateWillJumpToIndex(qint64 index) = 0;
+};
