@@ -42,6 +42,19 @@ class QKBackgroundViewCtrl;
 class QKTextTemplateCtrl;
 class QKClipArtCtrl;
 class QKLayoutViewCtrl;
+class QImage;
+class QLabel;
+class QPrinter;
+class QKOutImageFormatCtrl;
+class QKOutputSide;
+class QKDesktopBridge;
+class QKShareSocialFacade;
+class QKShareSocialDelegateAdapter;
+class QKProgressIndicator;
+class QKDeviceWindowController;
+class QKDeviceDownloadAlter;
+class QKDeviceReaderDelegateAdapter;
+class RZShareSocial;
 
 // The application's single controller. This header holds the whole class; its
 // operations are implemented one source file per concern: the canvas half in
@@ -531,6 +544,29 @@ public:
     void initTabView();
     void setIkviewZoomValue(double value);
     double ikviewZoomValue() const { return _ikViewZoomValue; }
+    void setSliderCtrlValue(double value);
+    QKTabView* tempTabView() const { return _tempTabView; }
+    QKTabView* elementTabView() const { return _elementTabView; }
+    // The tab controls' data source: "leftTab" reads the left panels,
+    // "rightTab" the right ones; any other control gets 0, null or false.
+    qint64 numberOfItemInQKTabView(QKTabView* tabView);
+    QString itemTitleIntabView_itemAtIndex(QKTabView* tabView, qint64 index);
+    QWidget* tabView_withItemIdentify(QKTabView* tabView, const QString& identify);
+    bool tabViewCanResize_withItemIdentify(QKTabView* tabView, const QString& identify);
+    void itemSelectedChangded_withTabView(const QString& title, QKTabView* tabView);
+    QImage itemForegroundImage_withTabView(const QString& name, QKTabView* tabView);
+    QImage itemBackgroundImage_withTabView(const QString& name, QKTabView* tabView);
+    QImage itemPressBtnImage_withTabView(const QString& name, QKTabView* tabView);
+    QImage itemSelectedImage_withTabView(const QString& name, QKTabView* tabView);
+    double itemHeaderHeight_withTabView(qint64 index, QKTabView* tabView);
+    // A template was opened: the right tab holds a clip-art panel after the
+    // border panel exactly for frame templates, and the border panel's
+    // header reads "Frame" for them.
+    void changeClipArtCtrlStatus(const QString& templateIdentify);
+    void updateRigntTabName(const QString& templateIdentify);
+    // The canvas selection turned to a resource of `type`: the right tab
+    // shows the panel that edits it.
+    void tabAutoAnimation(std::int32_t type);
 
     // ---- Template panel requests (app/AppDelegate_TemplatePanel*.cpp) ----------
     void newTemplate(QObject* sender = nullptr);
@@ -563,11 +599,84 @@ public:
     // Makes the controller the sharing facade's delegate.
     void installShareSocialDelegate();
 
+    // Export. The accessory of the export panel, made once and kept, so the
+    // last name and format stay for the next export.
+    QKOutImageFormatCtrl* outImageFormatCtrl();
+    // Encodes the image in the described format and writes it whole to
+    // `path`; false for a null image or a failed write, which leaves any
+    // earlier file at the path as it was.
+    bool saveImage_toDisk_usingFormat(const QImage& image, const QString& path, const QString& formatDescription);
+    // The image to encode: flattened on opaque white for BMP and JPEG, the
+    // image itself for the types that keep transparency.
+    static QImage disposeImageData_withType(const QImage& image, int type);
+    void viewFileAtFinder(const QString& path);
+
+    // Print: margins of the shared printer settings made equal on opposite
+    // sides (the larger gap of each pair), and the preview view sized to the
+    // printable area between them.
+    void setPreviewFrame();
+    // Margins and preview size for a paper and its imageable area, in points,
+    // y up.
+    struct PreviewLayout {
+        double horizontalMargin = 0;
+        double verticalMargin = 0;
+        platform::Size frame;
+    };
+    static PreviewLayout previewLayoutForPaper(const platform::Size& paper, const platform::Rect& imageable);
+    void printView() {}
+    // The shared printer settings, made on first use.
+    QPrinter* printInfo();
+    // The number of the next desktop picture: the smallest n from 1 up for
+    // which no entry is named "desktopImage<n>.jpg".
+    static int nextDesktopImageNumber(const QStringList& entries);
+
+    // Share: the facade's callbacks (through QKShareSocialDelegateAdapter),
+    // the overlay and the upload.
+    void shareSocialGetAccessTokenComplete_withResult(RZShareSocial* shareSocial, const QVariantMap& result);
+    void shareSocialWillShowAuthenticationWnd(RZShareSocial* shareSocial);
+    void shareSocialAuthenticationComplete_withResult(RZShareSocial* shareSocial, const QVariantMap& result);
+    void sharePhotoToInternet(qint64 socialType);
+    void progressStopAnimation();
+    qint64 socialType() const { return m_socialType; }
+    QWidget* connView() const { return m_connView; }
+    QLabel* connInfoField() const { return m_connInfoFiled; }
+
+    // The dialogs, the desktop and the sharing library as the output commands
+    // reach them; the real ones unless a test installs others.
+    void setOutputSide(std::shared_ptr<QKOutputSide> side) { _outputSide = std::move(side); }
+    void setDesktopBridge(std::shared_ptr<QKDesktopBridge> bridge) { _desktopBridge = std::move(bridge); }
+    void setShareFacade(std::shared_ptr<QKShareSocialFacade> facade) { _shareFacade = std::move(facade); }
+    QKOutputSide& outputSide();
+    QKDesktopBridge& desktopBridge();
+    QKShareSocialFacade& shareFacade();
+    // The folder the help document is copied to before it is opened.
+    static QString helpCopyFolder();
+
     // ---- Device import (app/AppDelegate_Device*.cpp) ---------------------------
     void device(QObject* sender = nullptr);
     // The device window controller reports a connected camera.
     bool deviceCtrlerHasDevice();
     void closeDeviceWindow();
+    // The device window and the download sheet, made on first use and kept.
+    // Making the device window also installs the canvas's device downloader.
+    QKDeviceWindowController* deviceCtrler();
+    QKDeviceDownloadAlter* downLoadAlter();
+    // The device window's delegate (through QKDeviceReaderDelegateAdapter).
+    void deviceCountDidChange();
+    // Hands the downloaded photos to the photo list (drag type 1), and also
+    // drops them at _deviceDragPoint (drag type 2).
+    void deviceDownloadFinished();
+    void beginSheetWith(const QString& message);
+    void setMessage(const QString& message);
+    void setProgress(double percent);
+    void endSheet();
+    // Drops the newest photos of the catalogue, one per path with a photo
+    // extension, newest first, at _deviceDragPoint.
+    void addSourceToMainView(const QStringList& paths);
+    // Camera images dropped on the photo panel.
+    void dragDeviceImageAsMetter(const platform::IndexSet& indexes);
+    // The picture folder, made when missing.
+    static QString getAppPath();
 
     // ---- Tips and About (app/AppDelegate_Tips*.cpp) ----------------------------
     void initTipsView();
@@ -722,4 +831,21 @@ protected:
     QSlider* _sliderCtrl = nullptr;
     // The overlay shown while connecting to a sharing service; may be missing.
     QWidget* m_connView = nullptr;
+
+    // ---- Output commands -------------------------------------------------------
+    QKOutImageFormatCtrl* _outImageFormatCtrl = nullptr;
+    std::shared_ptr<QKOutputSide> _outputSide;
+    std::shared_ptr<QKDesktopBridge> _desktopBridge;
+    std::shared_ptr<QKShareSocialFacade> _shareFacade;
+    std::shared_ptr<QKShareSocialDelegateAdapter> _shareDelegate;
+    std::shared_ptr<QPrinter> _printInfo;
+    // On the overlay; made with it.
+    QLabel* m_connInfoFiled = nullptr;
+    QKProgressIndicator* m_proIndicator = nullptr;
+
+    // ---- Device import -----------------------------------------------------------
+    // Children of this controller.
+    QKDeviceWindowController* _deviceCtrler = nullptr;
+    QKDeviceDownloadAlter* _downLoadAlter = nullptr;
+    std::shared_ptr<QKDeviceReaderDelegateAdapter> _deviceReaderDelegate;
 };

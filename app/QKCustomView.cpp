@@ -1,0 +1,86 @@
+#include "app/QKCustomView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/QKNamedImage.h"
+#include "model/vocabulary/QKDefaultsKeys.h"
+#include "platform/Defaults.h"
+
+QKCustomView::QKCustomView(QWidget* parent)
+    : QWidget(parent), _bHint(QKDefaultsBool(QString::fromLatin1(kQKTipsViewHint)))
+{
+    setObjectName(QStringLiteral("QKTipsView"));
+    setMouseTracking(true);
+    if (_bHint) {
+        QPushButton* box = checkBtn();
+        box->setIcon(QPixmap::fromImage(QKNamedImage::imageNamed(QStringLiteral("nocheckBtn_icon"))));
+    } else {
+        hide();
+    }
+}
+
+QPushButton* QKCustomView::checkBtn()
+{
+    if (!_checkBtn) {
+        const QImage checked = QKNamedImage::imageNamed(QStringLiteral("checkBtn_icon"));
+        auto* box = new QPushButton(this);
+        box->setCheckable(true);
+        box->setFlat(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+        box->setIconSize(checked.size());
+        // 10 points above the bottom edge, y up.
+        box->setGeometry(450, height() - 10 - checked.height(), checked.width(), checked.height());
+        connect(box, &QPushButton::toggled, this, [this] { checkBtnAction(); });
+        _checkBtn = box;
+        box->show();
+    }
+    return _checkBtn;
+}
+
+void QKCustomView::checkBtnAction()
+{
+    const bool on = checkBtn()->isChecked();
+    checkBtn()->setIcon(
+        QPixmap::fromImage(QKNamedImage::imageNamed(on ? QStringLiteral("checkBtn_icon") : QStringLiteral("nocheckBtn_icon"))));
+    _bHint = !on;
+    platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
+    defaults.setBool_forKey(_bHint, QString::fromLatin1(kQKTipsViewHint));
+    defaults.sync();
+}
+
+void QKCustomView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(rect(), QKNamedImage::imageNamed(QStringLiteral("tipsImage")));
+}
+
+void QKCustomView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The box keeps 10 points from the bottom whatever the window's size.
+    if (_checkBtn)
+        _checkBtn->move(450, height() - 10 - _checkBtn->height());
+}
+
+void QKCustomView::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    hide();
+}
+
+void QKCustomView::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void QKCustomView::enterEvent(QEnterEvent* event)
+{
+    event->accept();
+}
+
+void QKCustomView::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+}

@@ -1,0 +1,102 @@
+#include "app/QKTabViewDelegateAdapter.h"
+
+#include "canvas/AppDelegate.h"
+
+#if __has_include("app/QKCalendarViewCtrler.h")
+#include "app/QKCalendarViewCtrler.h"
+#define TSY_HAS_CALENDAR_PANEL 1
+#elif __has_include("app/QKCalendarCtrlView/QKCalendarViewCtrler.h")
+#include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
+#define TSY_HAS_CALENDAR_PANEL 1
+#endif
+
+namespace {
+
+// The calendar panel is told only when it takes a calendar.
+template <class Panel>
+void handCalendar(Panel* panel, const std::shared_ptr<QKCalendar>& calendar)
+{
+    if constexpr (requires { panel->setCalendar(calendar); }) {
+        if (panel)
+            panel->setCalendar(calendar);
+    }
+}
+
+} // namespace
+
+QKTabViewDelegateAdapter::QKTabViewDelegateAdapter(AppDelegate* controller)
+    : QObject(controller), m_controller(controller)
+{
+}
+
+qint64 QKTabViewDelegateAdapter::numberOfItemInQKTabView(QKTabView* tabView)
+{
+    return m_controller->numberOfItemInQKTabView(tabView);
+}
+
+QString QKTabViewDelegateAdapter::itemTitleIntabView_itemAtIndex(QKTabView* tabView, qint64 index)
+{
+    return m_controller->itemTitleIntabView_itemAtIndex(tabView, index);
+}
+
+QWidget* QKTabViewDelegateAdapter::tabView_withItemIdentify(QKTabView* tabView, const QString& identify)
+{
+    return m_controller->tabView_withItemIdentify(tabView, identify);
+}
+
+bool QKTabViewDelegateAdapter::tabViewCanResize_withItemIdentify(QKTabView* tabView, const QString& identify)
+{
+    return m_controller->tabViewCanResize_withItemIdentify(tabView, identify);
+}
+
+void QKTabViewDelegateAdapter::itemSelectedChangded_withTabView(const QString& title, QKTabView* tabView)
+{
+    m_controller->itemSelectedChangded_withTabView(title, tabView);
+}
+
+QImage QKTabViewDelegateAdapter::itemForegroundImage_withTabView(const QString& name, QKTabView* tabView)
+{
+    return m_controller->itemForegroundImage_withTabView(name, tabView);
+}
+
+QImage QKTabViewDelegateAdapter::itemBackgroundImage_withTabView(const QString& name, QKTabView* tabView)
+{
+    return m_controller->itemBackgroundImage_withTabView(name, tabView);
+}
+
+QImage QKTabViewDelegateAdapter::itemPressBtnImage_withTabView(const QString& name, QKTabView* tabView)
+{
+    return m_controller->itemPressBtnImage_withTabView(name, tabView);
+}
+
+QImage QKTabViewDelegateAdapter::itemSelectedImage_withTabView(const QString& name, QKTabView* tabView)
+{
+    return m_controller->itemSelectedImage_withTabView(name, tabView);
+}
+
+std::optional<double> QKTabViewDelegateAdapter::itemHeaderHeight_withTabView(qint64 index, QKTabView* tabView)
+{
+    return m_controller->itemHeaderHeight_withTabView(index, tabView);
+}
+
+void QKTabViewDelegateAdapter::changeClipArtCtrlStatus(const QString& templateIdentify)
+{
+    m_controller->changeClipArtCtrlStatus(templateIdentify);
+}
+
+void QKTabViewDelegateAdapter::updateRigntTabName(const QString& templateIdentify)
+{
+    m_controller->updateRigntTabName(templateIdentify);
+}
+
+void QKTabViewDelegateAdapter::tabAutoAnimation(std::int32_t resourceType)
+{
+    m_controller->tabAutoAnimation(resourceType);
+}
+
+void QKTabViewDelegateAdapter::setCalendar([[maybe_unused]] const std::shared_ptr<QKCalendar>& calendar)
+{
+#ifdef TSY_HAS_CALENDAR_PANEL
+    handCalendar(m_controller->calendarCtrl(), calendar);
+#endif
+}
