@@ -18,6 +18,8 @@
 #include "app/QKAppBackgroundDelegate.h"
 #include "app/QKBackGroundView.h"
 #include "app/QKFileDialogOpenPanel.h"
+#include "app/QKImageBrowserView.h"
+#include "app/QKNamedImage.h"
 #include "app/QKResourceBrowserDelegate.h"
 #include "app/QKResourceBrowserModel.h"
 #include "model/QKResource.h"
@@ -59,10 +61,11 @@ int catalogueCount(std::int32_t type)
     return type == kQKResourceTypeBackground ? mgr->getBackgroundCount() : mgr->getPatternArrCount();
 }
 
-QListView* makeBrowser(const QString& identifier)
+QKImageBrowserView* makeBrowser(const QString& identifier)
 {
-    auto* browser = new QListView;
+    auto* browser = new QKImageBrowserView;
     browser->setObjectName(identifier);
+    browser->setIdentifier(identifier);
     browser->setViewMode(QListView::IconMode);
     browser->setMovement(QListView::Static);
     browser->setResizeMode(QListView::Adjust);
@@ -156,8 +159,12 @@ QWidget* QKBackgroundViewCtrl::loadView()
     _bgDeleteBtn = makeButton(QStringLiteral("_bgDeleteBtn"), QStringLiteral("−"), QStringLiteral("Delete Picture"));
     _ttAddBtn = makeButton(QStringLiteral("_ttAddBtn"), QStringLiteral("+"), QStringLiteral("Add Texture"));
     _ttDeleteBtn = makeButton(QStringLiteral("_ttDeleteBtn"), QStringLiteral("−"), QStringLiteral("Delete Texture"));
-    _bgImageIkView = makeBrowser(QString::fromLatin1(kPictureBrowser));
-    _patternIkView = makeBrowser(QString::fromLatin1(kPatternBrowser));
+    auto* pictures = makeBrowser(QString::fromLatin1(kPictureBrowser));
+    auto* patterns = makeBrowser(QString::fromLatin1(kPatternBrowser));
+    pictures->setBrowserDelegate(this);
+    patterns->setBrowserDelegate(this);
+    _bgImageIkView = pictures;
+    _patternIkView = patterns;
 
     auto* pictureRow = new QHBoxLayout;
     pictureRow->addWidget(_picMatrix);
@@ -189,7 +196,6 @@ QWidget* QKBackgroundViewCtrl::loadView()
         browser->setItemDelegate(new QKResourceBrowserDelegate(QSize(kCellSide, kCellSide), browser));
         connect(browser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, browser] { imageBrowserSelectionDidChange(browser); });
-        browser->installEventFilter(this);
         browser->viewport()->installEventFilter(this);
     }
 
@@ -229,6 +235,16 @@ void QKBackgroundViewCtrl::awakeFromNib()
     m_bgModel->reloadData();
     m_patternModel->reloadData();
     checkButtonState();
+}
+
+// ---- Tab header ------------------------------------------------------------------------------
+
+QImage QKBackgroundViewCtrl::foregroundImage() { return QKNamedImage::imageNamed(QStringLiteral("background")); }
+QImage QKBackgroundViewCtrl::backgroundImage() { return QKNamedImage::imageNamed(QStringLiteral("right_mid_button")); }
+QImage QKBackgroundViewCtrl::pressBtnImage() { return QKNamedImage::imageNamed(QStringLiteral("right_mid_pressBtn")); }
+QImage QKBackgroundViewCtrl::selectedTabModifyImage()
+{
+    return QKNamedImage::imageNamed(QStringLiteral("background_color"));
 }
 
 // ---- Data source -----------------------------------------------------------------------
@@ -615,6 +631,11 @@ void QKBackgroundViewCtrl::resourceAddComplated()
 
 // ---- Deleting --------------------------------------------------------------------------------
 
+void QKBackgroundViewCtrl::removeItems_imageBrowserView(const QList<qint64>& indexes, QKImageBrowserView* browser)
+{
+    removeItems_imageBrowserView(indexes, static_cast<QListView*>(browser));
+}
+
 void QKBackgroundViewCtrl::deleteBackground()
 {
     removeItems_imageBrowserView(selection(_bgImageIkView), _bgImageIkView);
@@ -721,7 +742,6 @@ bool QKBackgroundViewCtrl::eventFilter(QObject* watched, QEvent* event)
 {
     const bool isViewport = (_bgImageIkView && watched == _bgImageIkView->viewport()) ||
                             (_patternIkView && watched == _patternIkView->viewport());
-    const bool isBrowser = watched == _bgImageIkView || watched == _patternIkView;
     switch (event->type()) {
     case QEvent::DragEnter:
         if (isViewport) {
@@ -756,20 +776,6 @@ bool QKBackgroundViewCtrl::eventFilter(QObject* watched, QEvent* event)
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
             return true;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (isBrowser) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
-                auto* browser = static_cast<QListView*>(watched);
-                const QList<qint64> selected = selection(browser);
-                if (selected.isEmpty())
-                    QApplication::beep();
-                else
-                    removeItems_imageBrowserView(selected, browser);
-                return true;
-            }
         }
         break;
     default:

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/QKImageBrowserViewDelegate.h"
 #include "app/QKViewCtrl.h"
 #include "platform/NotificationCenter.h"
 
@@ -30,7 +31,7 @@ class QMimeData;
 // catalogue indexes and never touches the document.
 //
 // Main thread only.
-class QKBackgroundViewCtrl : public QKViewCtrl {
+class QKBackgroundViewCtrl : public QKViewCtrl, public QKImageBrowserViewDelegate {
     Q_OBJECT
 
 public:
@@ -49,6 +50,10 @@ public:
     void resourceAddComplated() override;
     void singleResourceAddComplated() override;
     void reloadIkImageViewData() override;
+    QImage foregroundImage() override;
+    QImage backgroundImage() override;
+    QImage pressBtnImage() override;
+    QImage selectedTabModifyImage() override;
     void setMainController(AppDelegate* controller) override;
 
     // Not owned; null for none.
@@ -72,6 +77,8 @@ public:
     void deleteBackground();
     void deleteTextTure();
     void removeItems_imageBrowserView(const QList<qint64>& indexes, QListView* browser);
+    // The browsers' Delete key.
+    void removeItems_imageBrowserView(const QList<qint64>& indexes, QKImageBrowserView* browser) override;
 
     // Drops of files: what the drag may do over the panel, and the drop
     // itself at `globalPos`. A drag from the panel's own browsers is refused.

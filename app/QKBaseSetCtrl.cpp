@@ -21,6 +21,8 @@
 
 #include "app/QKBackGroundView.h"
 #include "app/QKColorDialogPanel.h"
+#include "app/QKNamedImage.h"
+#include "app/QKTextFieldFormat.h"
 #include "model/QKCanvasSize.h"
 #include "model/QKResourceMgr.h"
 #include "model/QKTemplate.h"
@@ -144,6 +146,11 @@ QString QKBaseSetCtrl::titleWithOption(std::int32_t option)
     return QString::fromLatin1(QKCanvasMethodFitToCanvas);
 }
 
+QImage QKBaseSetCtrl::foregroundImage() { return QKNamedImage::imageNamed(QStringLiteral("Canvas")); }
+QImage QKBaseSetCtrl::backgroundImage() { return QKNamedImage::imageNamed(QStringLiteral("right_top_button")); }
+QImage QKBaseSetCtrl::pressBtnImage() { return QKNamedImage::imageNamed(QStringLiteral("right_top_pressBtn")); }
+QImage QKBaseSetCtrl::selectedTabModifyImage() { return QKNamedImage::imageNamed(QStringLiteral("Canvas_color")); }
+
 // ---- The view -----------------------------------------------------------------
 
 QWidget* QKBaseSetCtrl::loadView()
@@ -157,13 +164,14 @@ QWidget* QKBaseSetCtrl::loadView()
     // Canvas size.
     auto* sizeBox = new QGroupBox(QStringLiteral("Canvas Size"));
     auto* sizeForm = new QFormLayout(sizeBox);
-    _SizeButton = new QPushButton(QString::fromLatin1(kUserDefined));
+    _SizeButton = new QKPopupButton;
+    _SizeButton->setText(QString::fromLatin1(kUserDefined));
     _SizeButton->setObjectName(QStringLiteral("_SizeButton"));
     _sizeMenu = new QMenu(_SizeButton);
     _sizeMenu->setObjectName(QStringLiteral("_sizeMenu"));
     sizeForm->addRow(QStringLiteral("Size:"), _SizeButton);
 
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), view);
+    auto* digits = new QKTextFieldFormat(view);
     _tfCanvasWidth = new QLineEdit;
     _tfCanvasWidth->setObjectName(QStringLiteral("_tfCanvasWidth"));
     _tfCanvasWidth->setValidator(digits);
@@ -310,7 +318,13 @@ void QKBaseSetCtrl::popSizeChange()
 {
     if (!_sizeMenu || !_SizeButton)
         return;
-    _sizeMenu->popup(_SizeButton->mapToGlobal(QPoint(0, _SizeButton->height())));
+    // Where the mouse went down, in the window; below the button when it was
+    // pressed from the keyboard.
+    const QPoint down = _SizeButton->downPoint();
+    QWidget* window = _SizeButton->window();
+    const QPoint at = down.isNull() ? _SizeButton->mapToGlobal(QPoint(0, _SizeButton->height()))
+                                    : window->mapToGlobal(down);
+    _sizeMenu->popup(at);
 }
 
 void QKBaseSetCtrl::menuItemAction(const QString& title)

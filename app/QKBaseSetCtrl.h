@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/QKPopupButton.h"
 #include "app/QKViewCtrl.h"
 #include "platform/Geometry.h"
 #include "platform/KeyedArchive.h"
@@ -45,6 +46,11 @@ public:
     static QStringList supportFillMethod();
     static std::int32_t optionWithString(const QString& title);
     static QString titleWithOption(std::int32_t option);
+
+    QImage foregroundImage() override;
+    QImage backgroundImage() override;
+    QImage pressBtnImage() override;
+    QImage selectedTabModifyImage() override;
 
     // The colour panel the two colour wells open; a QColorDialog unless set.
     void setColorPanel(std::shared_ptr<QKColorPanelInterface> panel);
@@ -109,7 +115,7 @@ private:
     static void showWellColor(QToolButton* well, const QColor& color);
     static QColor wellColor(const QToolButton* well);
 
-    QPointer<QPushButton> _SizeButton;
+    QPointer<QKPopupButton> _SizeButton;
     QPointer<QMenu> _sizeMenu;
     QPointer<QLineEdit> _tfCanvasWidth;
     QPointer<QLineEdit> _tfCanvasHeight;
