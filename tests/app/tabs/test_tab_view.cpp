@@ -228,8 +228,11 @@ TEST_F(TabViewTest, PhotosHeaderAwayFromTheBottomGetsTheMiddleFace)
     QKTabHeaderView* photos = tab.headers().at(1);
     // At the bottom: the delegate's pictures.
     EXPECT_EQ(tagOf(tab.changeLastTabHeaderPressImage(photos)), 60);
+    // The face is refreshed after the slide has moved the header.
+    tab.setBackgroundRefreshDelay(40);
     click(photos);
     settle();
+    tessaly::test::wait(60);
     // Now stacked under the template header, away from y 0.
     ASSERT_NE(tab.frameOf(photos).origin.y, 0);
     EXPECT_EQ(tab.changeLastTabHeaderPressImage(photos).size(), QSize(200, 29));
