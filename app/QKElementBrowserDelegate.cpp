@@ -33,7 +33,9 @@ void QKElementBrowserDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         const QSize fitted = image.size().scaled(inner.size(), Qt::KeepAspectRatio);
         const QRect target(inner.x() + (inner.width() - fitted.width()) / 2,
                            inner.y() + (inner.height() - fitted.height()) / 2, fitted.width(), fitted.height());
-        painter->fillRect(target.translated(kShadowOffset, kShadowOffset), QColor(0, 0, 0, 60));
+        // A cut-out picture casts no box-shaped shadow.
+        if (!image.hasAlphaChannel())
+            painter->fillRect(target.translated(kShadowOffset, kShadowOffset), QColor(0, 0, 0, 60));
         painter->drawImage(target, image);
     }
     if (option.state & QStyle::State_Selected) {

@@ -272,7 +272,10 @@ void QKLayoutViewCtrl::updateBgLayoutByTemplateCategory(std::int32_t kind)
     const int w = panel->width();
     const int h = panel->height();
     const int buttonsTop = h - kButtonRowHeight;
-    auto placeRow = [buttonsTop](QPushButton* button, int x) {
+    // The three layout buttons share the row's width.
+    const int rowButtonWidth = std::max(40, (w - 4 * 6) / 3);
+    auto placeRow = [buttonsTop, rowButtonWidth](QPushButton* button, int x) {
+        button->resize(rowButtonWidth, button->height());
         button->move(x, buttonsTop + (kButtonRowHeight - button->height()) / 2);
     };
 
