@@ -1,0 +1,181 @@
+// Print, desktop picture, mail, help and support: the finished collage or an
+// outside document handed to the platform.
+
+#include "canvas/AppDelegate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "app/MainWindow.h"
+#include "app/QKDesktopBridge.h"
+#include "app/QKDesktopHandoff.h"
+#include "app/QKOutputSide.h"
+#include "model/QKTemplate.h"
+#include "platform/Paths.h"
+
+namespace {
+
+// The support page; a deployment setting read from the environment, with the
+// project's page as its default.
+QString supportPageAddress()
+{
+    const QString configured = qEnvironmentVariable("TESSALY_SUPPORT_URL");
+    return configured.isEmpty() ? QStringLiteral("https://tessaly.org/support") : configured;
+}
+
+QImage presentCollageImage(const AppDelegate& controller)
+{
+    const std::shared_ptr<QKTemplate> templ = controller.getPresentTemplate();
+    return templ ? templ->templateImage() : QImage();
+}
+
+} // namespace
+
+QPrinter* AppDelegate::printInfo()
+{
+    if (!_printInfo)
+        _printInfo = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    return _printInfo.get();
+}
+
+AppDelegate::PreviewLayout AppDelegate::previewLayoutForPaper(const platform::Size& paper,
+                                                              const platform::Rect& imageable)
+{
+    // Single precision, step by step.
+    const float pw = static_cast<float>(paper.width);
+    const float ph = static_cast<float>(paper.height);
+    const float ix = static_cast<float>(imageable.origin.x);
+    const float iy = static_cast<float>(imageable.origin.y);
+    const float iw = static_cast<float>(imageable.size.width);
+    const float ih = static_cast<float>(imageable.size.height);
+    float m = std::max(ix, pw - (ix + iw));
+    float v = std::max(ph - (iy + ih), iy);
+    m = m > 0 ? m : 0;
+    v = v > 0 ? v : 0;
+    PreviewLayout layout;
+    layout.horizontalMargin = m;
+    layout.verticalMargin = v;
+    layout.frame = platform::Size{static_cast<float>(pw - 2 * m), static_cast<float>(ph - 2 * v)};
+    return layout;
+}
+
+void AppDelegate::setPreviewFrame()
+{
+    QPrinter* printer = printInfo();
+    QPageLayout page = printer->pageLayout();
+    page.setUnits(QPageLayout::Point);
+    const QRectF paper = page.fullRect(QPageLayout::Point);
+    // The imageable area is the paper less the printer's unprintable edges,
+    // turned to y up.
+    const QMarginsF edges = page.minimumMargins();
+    const platform::Rect imageable{
+        {edges.left(), edges.bottom()},
+        {paper.width() - edges.left() - edges.right(), paper.height() - edges.top() - edges.bottom()}};
+    const PreviewLayout layout = previewLayoutForPaper({paper.width(), paper.height()}, imageable);
+    const double m = layout.horizontalMargin;
+    const double v = layout.verticalMargin;
+    page.setMargins(QMarginsF(m, v, m, v));
+    printer->setPageLayout(page);
+    if (_preView)
+        _preView->setGeometry(0, 0, static_cast<int>(layout.frame.width), static_cast<int>(layout.frame.height));
+}
+
+void AppDelegate::printImage(QObject*)
+{
+    setPreviewFrame();
+    const QImage image = presentCollageImage(*this);
+    if (auto* label = qobject_cast<QLabel*>(_preView))
+        label->setPixmap(QPixmap::fromImage(image));
+    QPrinter* printer = printInfo();
+    if (!outputSide().runPrintDialog(m_mainWindow, printer))
+        return;
+    // The dialog may have changed the paper; the margins follow it.
+    setPreviewFrame();
+    if (image.isNull())
+        return;
+    QPainter painter;
+    if (!painter.begin(printer))
+        return;
+    // The image view scales the image proportionally into its frame and
+    // centres it; the frame is the printable area between the margins.
+    const QRectF frame = printer->pageLayout().paintRectPixels(printer->resolution());
+    QSizeF size = image.size();
+    size.scale(frame.size(), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((frame.width() - size.width()) / 2, (frame.height() - size.height()) / 2), size);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.end();
+    printView();
+}
+
+int AppDelegate::nextDesktopImageNumber(const QStringList& entries)
+{
+    int n = 1;
+    while (entries.contains(QStringLiteral("%1%2.jpg").arg(QStringLiteral("desktopImage")).arg(n)))
+        ++n;
+    return n;
+}
+
+void AppDelegate::setImageTodesktop(QObject*)
+{
+    const QString folder = platform::picturesPath();
+    platform::ensureDirectory(folder);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const int n = nextDesktopImageNumber(entries);
+    const QString path = QStringLiteral("%1/%2%3.jpg").arg(folder, QStringLiteral("desktopImage")).arg(n);
+    // A failed write shows up as the desktop's refusal of a missing file.
+    saveImage_toDisk_usingFormat(presentCollageImage(*this), path, QStringLiteral("JPEG"));
+    const QString error = QKDesktopHandoff(desktopBridge()).setDesktopPicture(path);
+    if (!error.isEmpty())
+        outputSide().presentError(m_mainWindow, error);
+}
+
+void AppDelegate::saveWithEmail(QObject*)
+{
+    const QImage image = presentCollageImage(*this);
+    if (image.isNull())
+        return;
+    // The attachment needs a file; it is kept in the caches folder, replaced
+    // by the next message's.
+    const QString folder = platform::cachesPath();
+    if (!platform::ensureDirectory(folder))
+        return;
+    const QString path = folder + QStringLiteral("/Collage.jpeg");
+    if (!saveImage_toDisk_usingFormat(image, path, QStringLiteral("JPEG")))
+        return;
+    QKDesktopHandoff(desktopBridge()).composeMail(path);
+}
+
+QString AppDelegate::helpCopyFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tessaly");
+}
+
+void AppDelegate::openHelpFiles(QObject*)
+{
+    const QString source = platform::pathForResource(QStringLiteral("Tessaly.pdf"));
+    const bool found = !source.isEmpty() && QFileInfo(source).isFile();
+    const QString folder = helpCopyFolder();
+    platform::ensureDirectory(folder);
+    const QString copy = folder + QStringLiteral("/Tessaly.pdf");
+    if (found && QFileInfo::exists(copy))
+        QFile::remove(copy);
+    if (found)
+        QFile::copy(source, copy);
+    QKDesktopHandoff(desktopBridge()).openDocument(copy);
+}
+
+void AppDelegate::feedbackAndSupport(QObject*)
+{
+    desktopBridge().openUrl(QUrl(supportPageAddress()));
+}

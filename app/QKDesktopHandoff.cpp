@@ -1,0 +1,114 @@
+#include "app/QKDesktopHandoff.h"
+
+#include <QDBusMetaType>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include "app/QKDesktopBridge.h"
+
+const QString QKDesktopHandoff::kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString QKDesktopHandoff::kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+namespace {
+
+// Which settings key holds the picture, for the desktops that keep it in
+// gsettings; the first name of XDG_CURRENT_DESKTOP that is known decides.
+struct GSettingsPicture {
+    QString schema;
+    QString key;
+    bool asUri;
+};
+
+bool gsettingsPictureFor(const QString& currentDesktop, GSettingsPicture* out)
+{
+    for (const QString& name : currentDesktop.toLower().split(u':', Qt::SkipEmptyParts)) {
+        if (name == u"gnome" || name == u"unity" || name == u"budgie" || name == u"pantheon" || name == u"ubuntu") {
+            *out = {QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri"), true};
+            return true;
+        }
+        if (name == u"x-cinnamon" || name == u"cinnamon") {
+            *out = {QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri"), true};
+            return true;
+        }
+        if (name == u"mate") {
+            *out = {QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"), false};
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString QKDesktopHandoff::setDesktopPicture(const QString& path)
+{
+    QString portalError;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The picture %1 cannot be read.").arg(path);
+    // The portal takes the file itself, so that a sandboxed desktop can read
+    // it; the screen's own settings (placement, colour) stay as they are.
+    const QVariantMap options{{QStringLiteral("show-preview"), false},
+                              {QStringLiteral("set-on"), QStringLiteral("background")}};
+    const QVariantList args{QString(), QVariant::fromValue(QDBusUnixFileDescriptor(file.handle())), options};
+    if (m_bridge.callSessionBus(kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Wallpaper"),
+                                QStringLiteral("SetWallpaperFile"), args, &portalError))
+        return {};
+    file.close();
+
+    GSettingsPicture setting;
+    if (gsettingsPictureFor(m_bridge.currentDesktop(), &setting)) {
+        const QString value = setting.asUri ? QUrl::fromLocalFile(path).toString() : path;
+        if (m_bridge.runProgram(QStringLiteral("gsettings"),
+                                {QStringLiteral("set"), setting.schema, setting.key, value})) {
+            // GNOME 42 and later keep a second picture for the dark style;
+            // older versions lack the key, which is no failure.
+            if (setting.schema == u"org.gnome.desktop.background")
+                m_bridge.runProgram(QStringLiteral("gsettings"),
+                                    {QStringLiteral("set"), setting.schema, QStringLiteral("picture-uri-dark"), value});
+            return {};
+        }
+    }
+    return QStringLiteral("The desktop picture could not be set: %1").arg(portalError);
+}
+
+bool QKDesktopHandoff::composeMail(const QString& attachmentPath)
+{
+    static const int registered = [] {
+        qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
+        return 0;
+    }();
+    (void)registered;
+
+    QFile file(attachmentPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QList<QDBusUnixFileDescriptor> fds{QDBusUnixFileDescriptor(file.handle())};
+        const QVariantMap options{{QStringLiteral("attachment_fds"), QVariant::fromValue(fds)}};
+        QString error;
+        if (m_bridge.callSessionBus(kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Email"),
+                                    QStringLiteral("ComposeEmail"), {QString(), options}, &error))
+            return true;
+    }
+    return m_bridge.startProgram(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), attachmentPath});
+}
+
+void QKDesktopHandoff::revealFile(const QString& path)
+{
+    QString error;
+    const QVariantList args{QStringList{QUrl::fromLocalFile(path).toString()}, QString()};
+    if (m_bridge.callSessionBus(QStringLiteral("org.freedesktop.FileManager1"),
+                                QStringLiteral("/org/freedesktop/FileManager1"),
+                                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"), args,
+                                &error))
+        return;
+    m_bridge.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+bool QKDesktopHandoff::openDocument(const QString& path)
+{
+    return m_bridge.openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,70 @@
+#include "app/QKOutImageFormatCtrl.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "model/QKOutImageFormat.h"
+
+QKOutImageFormatCtrl::QKOutImageFormatCtrl(QObject* parent) : QObject(parent)
+{
+    const QKOutImageFormat* table = QKOutImageFormat::outImageFormat();
+    m_supportFormats = table->supportFormatDescription();
+    m_chooseFormat = table->formatExtToDescription(table->defaultOutImageFormatExt());
+}
+
+QKOutImageFormatCtrl::~QKOutImageFormatCtrl()
+{
+    // The view is unparented between exports; it is ours then.
+    if (m_view && !m_view->parent())
+        delete m_view.data();
+}
+
+QWidget* QKOutImageFormatCtrl::view()
+{
+    if (m_view)
+        return m_view;
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("QKOutImageFormat"));
+    auto* form = new QFormLayout(view);
+    m_nameField = new QLineEdit(view);
+    m_nameField->setObjectName(QStringLiteral("outFilename"));
+    m_nameField->setPlaceholderText(QStringLiteral("Untitled"));
+    m_nameField->setText(m_outFilename);
+    m_formatPopUp = new QComboBox(view);
+    m_formatPopUp->setObjectName(QStringLiteral("chooseFormat"));
+    m_formatPopUp->addItems(m_supportFormats);
+    m_formatPopUp->setCurrentIndex(std::max(0, static_cast<int>(m_supportFormats.indexOf(m_chooseFormat))));
+    form->addRow(QStringLiteral("File name:"), m_nameField);
+    form->addRow(QStringLiteral("Format:"), m_formatPopUp);
+    connect(m_formatPopUp, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        m_chooseFormat = text;
+    });
+    connect(m_nameField, &QLineEdit::textChanged, this, [this](const QString& text) { m_outFilename = text; });
+    m_view = view;
+    return view;
+}
+
+QString QKOutImageFormatCtrl::outFilename()
+{
+    // Every keystroke reaches m_outFilename, so a name still being edited is
+    // already committed here.
+    return m_outFilename.isEmpty() ? QStringLiteral("Untitled") : m_outFilename;
+}
+
+void QKOutImageFormatCtrl::setOutFilename(const QString& name)
+{
+    m_outFilename = name;
+    if (m_nameField && m_nameField->text() != name)
+        m_nameField->setText(name);
+}
+
+void QKOutImageFormatCtrl::setChooseFormat(const QString& description)
+{
+    if (!m_supportFormats.contains(description))
+        return;
+    m_chooseFormat = description;
+    if (m_formatPopUp)
+        m_formatPopUp->setCurrentText(description);
+}

@@ -1,0 +1,18 @@
+#include "app/QKRZShareSocialFacade.h"
+
+#include "sharesocial/RZShareSocial.h"
+
+void QKRZShareSocialFacade::setDelegate(RZShareSocialDelegate* delegate)
+{
+    RZShareSocial::shareSocial()->setDelegate(delegate);
+}
+
+bool QKRZShareSocialFacade::getAccessTokenWithParameter(const QVariantMap& parameters)
+{
+    return RZShareSocial::shareSocial()->getAccessTokenWithParameter(parameters);
+}
+
+QString QKRZShareSocialFacade::uploadNSImage_toSocial(const QImage& image, int socialType)
+{
+    return RZShareSocial::shareSocial()->uploadNSImage_toSocial(image, socialType);
+}

@@ -1,0 +1,20 @@
+#include "app/QKShareSocialDelegateAdapter.h"
+
+#include "canvas/AppDelegate.h"
+
+void QKShareSocialDelegateAdapter::shareSocialGetAccessTokenComplete_withResult(RZShareSocial* shareSocial,
+                                                                                const QVariantMap& result)
+{
+    m_controller->shareSocialGetAccessTokenComplete_withResult(shareSocial, result);
+}
+
+void QKShareSocialDelegateAdapter::shareSocialWillShowAuthenticationWnd(RZShareSocial* shareSocial)
+{
+    m_controller->shareSocialWillShowAuthenticationWnd(shareSocial);
+}
+
+void QKShareSocialDelegateAdapter::shareSocialAuthenticationComplete_withResult(RZShareSocial* shareSocial,
+                                                                                const QVariantMap& result)
+{
+    m_controller->shareSocialAuthenticationComplete_withResult(shareSocial, result);
+}

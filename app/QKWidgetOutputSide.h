@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/QKOutputSide.h"
+
+// The output dialogs as the user sees them: a Qt file dialog (its own, so
+// that it can hold the accessory), QPrintDialog and QMessageBox.
+class QKWidgetOutputSide : public QKOutputSide {
+public:
+    void chooseExportFolder(QWidget* parent, QWidget* accessory,
+                            std::function<void(const QString& folder)> chosen) override;
+    bool runPrintDialog(QWidget* parent, QPrinter* printer) override;
+    void alert(QWidget* parent, const QString& title, const QString& message, const QString& button) override;
+    void presentError(QWidget* parent, const QString& message) override;
+};

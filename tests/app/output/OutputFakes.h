@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QMutex>
+#include <QPrinter>
+#include <QThread>
+
+#include <memory>
+
+#include "app/MainWindow.h"
+#include "app/QKDesktopBridge.h"
+#include "app/QKOutputSide.h"
+#include "app/QKShareSocialFacade.h"
+#include "canvas/AppDelegate.h"
+#include "model/QKTemplate.h"
+#include "model/QKTemplateInstance.h"
+#include "sharesocial/RZShareSocial.h"
+
+// Dialogs answered by the test: the folder, the print panel's answer, and
+// every alert and error recorded.
+class FakeOutputSide : public QKOutputSide {
+public:
+    QString folder;          // empty: Cancel
+    QString printToPdf;      // empty: the print panel is cancelled
+    int folderPanels = 0;
+    QStringList alerts;      // messages
+    QStringList errors;
+
+    void chooseExportFolder(QWidget*, QWidget* accessory, std::function<void(const QString&)> chosen) override
+    {
+        ++folderPanels;
+        lastAccessory = accessory;
+        chosen(folder);
+    }
+    bool runPrintDialog(QWidget*, QPrinter* printer) override
+    {
+        if (printToPdf.isEmpty())
+            return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printToPdf);
+        return true;
+    }
+    void alert(QWidget*, const QString&, const QString& message, const QString&) override { alerts.append(message); }
+    void presentError(QWidget*, const QString& message) override { errors.append(message); }
+
+    QWidget* lastAccessory = nullptr;
+};
+
+// Records what would have gone to the session bus, to outside programs and
+// to the desktop's opener; the bus and programs answer as the test says.
+class FakeDesktopBridge : public QKDesktopBridge {
+public:
+    struct BusCall {
+        QString service, path, interface, method;
+        QVariantList args;
+    };
+    struct Program {
+        QString program;
+        QStringList args;
+        bool detached;
+    };
+    bool busAnswers = true;
+    bool programsSucceed = true;
+    QString desktop;
+    QList<BusCall> busCalls;
+    QList<Program> programs;
+    QList<QUrl> opened;
+
+    bool callSessionBus(const QString& service, const QString& path, const QString& interface, const QString& method,
+                        const QVariantList& args, QString* error) override
+    {
+        busCalls.append({service, path, interface, method, args});
+        if (!busAnswers && error)
+            *error = QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown");
+        return busAnswers;
+    }
+    bool runProgram(const QString& program, const QStringList& args) override
+    {
+        programs.append({program, args, false});
+        return programsSucceed;
+    }
+    bool startProgram(const QString& program, const QStringList& args) override
+    {
+        programs.append({program, args, true});
+        return programsSucceed;
+    }
+    bool openUrl(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QString currentDesktop() const override { return desktop; }
+};
+
+// The sharing library as the test wants it: sign-in answers delivered at
+// once (or never), and an upload answer.
+class FakeShareFacade : public QKShareSocialFacade {
+public:
+    RZShareSocialDelegate* delegate = nullptr;
+    QList<QVariantMap> requests;
+    // When set, the request confirms a stored sign-in inside the call.
+    bool signedIn = false;
+    QString uploadAnswer;
+
+    QMutex mutex;
+    int uploads = 0;
+    bool uploadedOffMainThread = false;
+    QSize uploadedSize;
+    int uploadedType = -1;
+
+    void setDelegate(RZShareSocialDelegate* d) override { delegate = d; }
+    bool getAccessTokenWithParameter(const QVariantMap& parameters) override
+    {
+        requests.append(parameters);
+        if (signedIn && delegate)
+            delegate->shareSocialGetAccessTokenComplete_withResult(nullptr,
+                                                                   RZShareSocial::resultWith(true, vRZShareSocialErrorSucceed()));
+        return signedIn;
+    }
+    QString uploadNSImage_toSocial(const QImage& image, int socialType) override
+    {
+        QMutexLocker lock(&mutex);
+        ++uploads;
+        uploadedOffMainThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+        uploadedSize = image.size();
+        uploadedType = socialType;
+        return uploadAnswer;
+    }
+};
+
+// A controller on its own, with the open collage set by the test and the
+// window's menu bar for the menu switching.
+class OutputController : public AppDelegate {
+public:
+    explicit OutputController(MainWindow* window = nullptr)
+    {
+        if (window) {
+            _window = window;
+            m_mainWindow = window;
+            m_mainMenu = window->menuBar();
+        }
+        setOutputSide(side);
+        setDesktopBridge(bridge);
+        setShareFacade(facade);
+    }
+    void openCollage(const std::shared_ptr<QKTemplate>& templ)
+    {
+        _collageInstance = QKTemplateInstance::initWithTemplate(templ);
+    }
+    void setSocialType(qint64 type) { m_socialType = type; }
+
+    std::shared_ptr<FakeOutputSide> side = std::make_shared<FakeOutputSide>();
+    std::shared_ptr<FakeDesktopBridge> bridge = std::make_shared<FakeDesktopBridge>();
+    std::shared_ptr<FakeShareFacade> facade = std::make_shared<FakeShareFacade>();
+};
+
+// A collage of the given size, transparent unless it has a fill colour.
+inline std::shared_ptr<QKTemplate> collage(double width, double height,
+                                           std::optional<platform::Color> fill = std::nullopt)
+{
+    auto templ = QKTemplate::initWithID_withName_withCategory(QStringLiteral("T1"), QStringLiteral("Test"),
+                                                              QStringLiteral("Test"));
+    templ->setCanvasSize({width, height});
+    templ->setFillColor(fill);
+    return templ;
+}
+
+template <class F>
+bool waitUntil(F done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
+}
