@@ -1,0 +1,122 @@
+// Device import: the device window, the download sheet on the main window and
+// what happens to the downloaded photos.
+
+#include "canvas/AppDelegate.h"
+
+#include <QPointer>
+
+#include "app/MainWindow.h"
+#include "app/QKDeviceViewCtrl/QKDeviceDownloadAlter.h"
+#include "app/QKDeviceViewCtrl/QKDeviceReaderDelegateAdapter.h"
+#include "app/QKDeviceViewCtrl/QKDeviceWindowController.h"
+#include "canvas/QKCanvasViewInterface.h"
+#include "canvas/QKOpenGL/QKOpenGLView.h"
+#include "model/QKMatter.h"
+#include "model/QKResourceMgr.h"
+#include "model/vocabulary/QKNotifications.h"
+
+QKDeviceWindowController* AppDelegate::deviceCtrler()
+{
+    if (!_deviceCtrler) {
+        _deviceCtrler = new QKDeviceWindowController(this);
+        _deviceReaderDelegate = std::make_shared<QKDeviceReaderDelegateAdapter>(this);
+        _deviceCtrler->setDelegate(_deviceReaderDelegate.get());
+        // Camera images dropped on the canvas: the canvas half already keeps
+        // the drop point and the drag type.
+        setDeviceImageDownloader([this](const platform::IndexSet& indexes) {
+            deviceCtrler()->DownloadImage_toPath(indexes, getAppPath());
+        });
+    }
+    return _deviceCtrler;
+}
+
+QKDeviceDownloadAlter* AppDelegate::downLoadAlter()
+{
+    if (!_downLoadAlter) {
+        _downLoadAlter = new QKDeviceDownloadAlter(m_mainWindow);
+        if (!m_mainWindow)
+            connect(this, &QObject::destroyed, [sheet = QPointer<QKDeviceDownloadAlter>(_downLoadAlter)] {
+                delete sheet.data();
+            });
+    }
+    return _downLoadAlter;
+}
+
+void AppDelegate::device(QObject*)
+{
+    QKDeviceWindowController* ctrl = deviceCtrler();
+    ctrl->showWindow();
+    ctrl->loadData();
+    ctrl->setSelectedDevice(1);
+}
+
+bool AppDelegate::deviceCtrlerHasDevice()
+{
+    return deviceCtrler()->hasDevice();
+}
+
+void AppDelegate::closeDeviceWindow()
+{
+    if (_deviceCtrler)
+        _deviceCtrler->close();
+}
+
+void AppDelegate::deviceCountDidChange()
+{
+    resetDeviceMenu();
+}
+
+void AppDelegate::deviceDownloadFinished()
+{
+    if (_deviceDragType != 1 && _deviceDragType != 2)
+        return;
+    const QStringList paths = deviceCtrler()->getDownloadPaths();
+    QKNotificationCenter().post(QString::fromLatin1(QKCollageViewAddMatterNotification), paths);
+    if (_deviceDragType == 2)
+        addSourceToMainView(paths);
+}
+
+void AppDelegate::beginSheetWith(const QString& message)
+{
+    downLoadAlter()->beginSheetWith(m_mainWindow, message);
+}
+
+void AppDelegate::setMessage(const QString& message)
+{
+    downLoadAlter()->setMessage(message);
+}
+
+void AppDelegate::setProgress(double percent)
+{
+    downLoadAlter()->setProgress(percent);
+}
+
+void AppDelegate::endSheet()
+{
+    downLoadAlter()->endSheet();
+}
+
+void AppDelegate::addSourceToMainView(const QStringList& paths)
+{
+    const qint64 a = QKOpenGLView::legalImageCount(paths);
+    if (a == 0)
+        return;
+    const QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
+    const qint64 count = mgr->getMatterCount();
+    QStringList identifies;
+    for (qint64 i = 1; i <= a && count - i >= 0; ++i)
+        if (const std::shared_ptr<QKMatter> matter = mgr->getMatterAtIndex(count - i))
+            identifies.append(matter->resourceIdentify());
+    dropImageToBorder_sender_withMouseLoction(identifies, m_collageShowView, _deviceDragPoint);
+}
+
+void AppDelegate::dragDeviceImageAsMetter(const platform::IndexSet& indexes)
+{
+    _deviceDragType = 1;
+    deviceCtrler()->DownloadImage_toPath(indexes, getAppPath());
+}
+
+QString AppDelegate::getAppPath()
+{
+    return QKDeviceWindowController::getPath();
+}
