@@ -1,23 +1,23 @@
-#include "app/QKTemplateCategoryModel.h"
+#include "app/QKCategoryTreeModel.h"
 
-QKTemplateCategoryModel::QKTemplateCategoryModel(QObject* parent) : QAbstractItemModel(parent) {}
+QKCategoryTreeModel::QKCategoryTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
-void QKTemplateCategoryModel::setCategoryMgr(std::shared_ptr<QKTemplateCategoryMgr> mgr)
+void QKCategoryTreeModel::setCategoryMgr(std::shared_ptr<QKTemplateCategoryMgr> mgr)
 {
     beginResetModel();
     m_mgr = std::move(mgr);
     endResetModel();
 }
 
-void QKTemplateCategoryModel::reloadData()
+void QKCategoryTreeModel::reloadData()
 {
     beginResetModel();
     endResetModel();
 }
 
-QKTemplateCategoryModel::CategoryPtr QKTemplateCategoryModel::nodeForIndex(const QModelIndex& index) const
+QKCategoryTreeModel::CategoryPtr QKCategoryTreeModel::nodeForIndex(const QModelIndex& index) const
 {
-    if (!m_mgr || !index.isValid())
+    if (!m_mgr || !index.isValid() || index.model() != this)
         return nullptr;
     // The pointer is only a key: the node is taken from the live list, so an
     // index that outlived its node answers null.
@@ -29,14 +29,14 @@ QKTemplateCategoryModel::CategoryPtr QKTemplateCategoryModel::nodeForIndex(const
     return nullptr;
 }
 
-QKTemplateCategoryModel::CategoryPtr QKTemplateCategoryModel::parentNode(const CategoryPtr& node) const
+QKCategoryTreeModel::CategoryPtr QKCategoryTreeModel::parentNode(const CategoryPtr& node) const
 {
     if (!m_mgr || !node || node->parentCategory() == QKTemplateCategoryMgr::kMainCategory)
         return nullptr;
     return m_mgr->getParentCategory(node->parentCategory());
 }
 
-QList<QKTemplateCategoryModel::CategoryPtr> QKTemplateCategoryModel::childrenOf(const QModelIndex& parent) const
+QList<QKCategoryTreeModel::CategoryPtr> QKCategoryTreeModel::childrenOf(const QModelIndex& parent) const
 {
     if (!m_mgr)
         return {};
@@ -46,7 +46,7 @@ QList<QKTemplateCategoryModel::CategoryPtr> QKTemplateCategoryModel::childrenOf(
     return node ? m_mgr->childArrWithItem(node) : QList<CategoryPtr>();
 }
 
-QModelIndex QKTemplateCategoryModel::indexForNode(const CategoryPtr& node) const
+QModelIndex QKCategoryTreeModel::indexForNode(const CategoryPtr& node) const
 {
     if (!m_mgr || !node)
         return {};
@@ -61,7 +61,7 @@ QModelIndex QKTemplateCategoryModel::indexForNode(const CategoryPtr& node) const
     return createIndex(int(row), 0, node.get());
 }
 
-QModelIndex QKTemplateCategoryModel::index(int row, int column, const QModelIndex& parent) const
+QModelIndex QKCategoryTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column != 0 || row < 0)
         return {};
@@ -71,41 +71,41 @@ QModelIndex QKTemplateCategoryModel::index(int row, int column, const QModelInde
     return createIndex(row, 0, children.at(row).get());
 }
 
-QModelIndex QKTemplateCategoryModel::parent(const QModelIndex& child) const
+QModelIndex QKCategoryTreeModel::parent(const QModelIndex& child) const
 {
     const CategoryPtr node = nodeForIndex(child);
     const CategoryPtr parentOfNode = parentNode(node);
     return parentOfNode ? indexForNode(parentOfNode) : QModelIndex();
 }
 
-int QKTemplateCategoryModel::rowCount(const QModelIndex& parent) const
+int QKCategoryTreeModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
     return int(childrenOf(parent).size());
 }
 
-int QKTemplateCategoryModel::columnCount(const QModelIndex&) const
+int QKCategoryTreeModel::columnCount(const QModelIndex&) const
 {
     return 1;
 }
 
-bool QKTemplateCategoryModel::hasChildren(const QModelIndex& parent) const
+bool QKCategoryTreeModel::hasChildren(const QModelIndex& parent) const
 {
     return rowCount(parent) > 0;
 }
 
-QVariant QKTemplateCategoryModel::data(const QModelIndex& index, int role) const
+QVariant QKCategoryTreeModel::data(const QModelIndex& index, int role) const
 {
     const CategoryPtr node = nodeForIndex(index);
     if (!node)
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole || role == Qt::EditRole || (role == Qt::ToolTipRole && m_showsToolTips))
         return node->selfCategory();
     return {};
 }
 
-bool QKTemplateCategoryModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool QKCategoryTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     const CategoryPtr node = nodeForIndex(index);
     if (role != Qt::EditRole || !node || !m_rename)
@@ -114,7 +114,7 @@ bool QKTemplateCategoryModel::setData(const QModelIndex& index, const QVariant& 
     return true;
 }
 
-Qt::ItemFlags QKTemplateCategoryModel::flags(const QModelIndex& index) const
+Qt::ItemFlags QKCategoryTreeModel::flags(const QModelIndex& index) const
 {
     const CategoryPtr node = nodeForIndex(index);
     if (!node)
