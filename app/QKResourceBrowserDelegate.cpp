@@ -3,13 +3,6 @@
 #include <QImage>
 #include <QPainter>
 
-namespace {
-
-// Room around the picture for the shadow and the selection frame.
-constexpr int kMargin = 4;
-
-} // namespace
-
 QKResourceBrowserDelegate::QKResourceBrowserDelegate(QSize cellSize, QObject* parent)
     : QStyledItemDelegate(parent), m_cellSize(cellSize)
 {
@@ -17,7 +10,7 @@ QKResourceBrowserDelegate::QKResourceBrowserDelegate(QSize cellSize, QObject* pa
 
 QSize QKResourceBrowserDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return m_cellSize + QSize(2 * kMargin, 2 * kMargin);
+    return m_cellSize + QSize(2 * m_margin, 2 * m_margin);
 }
 
 void QKResourceBrowserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -26,7 +19,7 @@ void QKResourceBrowserDelegate::paint(QPainter* painter, const QStyleOptionViewI
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QRect cell = option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QRect cell = option.rect.adjusted(m_margin, m_margin, -m_margin, -m_margin);
 
     const QImage image = index.data(Qt::DecorationRole).value<QImage>();
     QRect target = cell;
@@ -39,7 +32,14 @@ void QKResourceBrowserDelegate::paint(QPainter* painter, const QStyleOptionViewI
         painter->fillRect(target.translated(1, 2), QColor(0, 0, 0, 60));
         painter->drawImage(target, image);
     } else {
-        painter->fillRect(cell, QColor(255, 255, 255, 160));
+        // Still decoding, or not a picture that can be read.
+        QRect placeholder = cell;
+        if (m_placeholderInset > 0) {
+            const int dx = cell.width() / m_placeholderInset;
+            const int dy = cell.height() / m_placeholderInset;
+            placeholder = cell.adjusted(dx, dy, -dx, -dy);
+        }
+        painter->fillRect(placeholder, m_placeholderColor);
     }
 
     if (option.state & QStyle::State_Selected) {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "app/QKResourceBrowserDelegate.h"
 
-// Draws a photo browser cell: the thumbnail fitted into a square cell with a
-// soft shadow, and a frame around the selected cells. The cell side follows
-// the browser's zoom.
-class QKMatterBrowserDelegate : public QStyledItemDelegate {
+// Draws a photo browser cell: a catalogue browser cell whose square side
+// follows the browser's zoom.
+class QKMatterBrowserDelegate : public QKResourceBrowserDelegate {
     Q_OBJECT
 
 public:
@@ -13,12 +12,6 @@ public:
 
     // Cell side for a zoom value between 0 and 1.
     static int cellSideForZoom(double zoom);
-    void setCellSide(int side) { m_side = side; }
-    int cellSide() const { return m_side; }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    int m_side = 80;
+    void setCellSide(int side) { setCellSize(QSize(side, side)); }
+    int cellSide() const { return cellSize().width(); }
 };
