@@ -9,10 +9,9 @@
 #include "app/QKDeviceViewCtrl/QKDeviceDownloadAlter.h"
 #include "app/QKDeviceViewCtrl/QKDeviceReaderDelegateAdapter.h"
 #include "app/QKDeviceViewCtrl/QKDeviceWindowController.h"
+#include "canvas/QKAddedMatters.h"
 #include "canvas/QKCanvasViewInterface.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
-#include "model/QKMatter.h"
-#include "model/QKResourceMgr.h"
 #include "model/vocabulary/QKNotifications.h"
 
 QKDeviceWindowController* AppDelegate::deviceCtrler()
@@ -71,9 +70,10 @@ void AppDelegate::deviceDownloadFinished()
     if (_deviceDragType != 1 && _deviceDragType != 2)
         return;
     const QStringList paths = deviceCtrler()->getDownloadPaths();
-    QKNotificationCenter().post(QString::fromLatin1(QKCollageViewAddMatterNotification), paths);
     if (_deviceDragType == 2)
         addSourceToMainView(paths);
+    else
+        QKNotificationCenter().post(QString::fromLatin1(QKCollageViewAddMatterNotification), paths);
 }
 
 void AppDelegate::beginSheetWith(const QString& message)
@@ -98,15 +98,13 @@ void AppDelegate::endSheet()
 
 void AppDelegate::addSourceToMainView(const QStringList& paths)
 {
-    const qint64 a = QKOpenGLView::legalImageCount(paths);
-    if (a == 0)
+    // The photo panel refuses files that do not decode, so the photos to drop
+    // are the ones the post added, never a count taken off the catalogue's end.
+    const QStringList identifies = QKIdentifiesOfMattersAddedBy([&paths] {
+        QKNotificationCenter().post(QString::fromLatin1(QKCollageViewAddMatterNotification), paths);
+    });
+    if (QKOpenGLView::legalImageCount(paths) == 0 || identifies.isEmpty())
         return;
-    const QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
-    const qint64 count = mgr->getMatterCount();
-    QStringList identifies;
-    for (qint64 i = 1; i <= a && count - i >= 0; ++i)
-        if (const std::shared_ptr<QKMatter> matter = mgr->getMatterAtIndex(count - i))
-            identifies.append(matter->resourceIdentify());
     dropImageToBorder_sender_withMouseLoction(identifies, m_collageShowView, _deviceDragPoint);
 }
 

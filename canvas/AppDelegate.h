@@ -670,8 +670,8 @@ public:
     void setMessage(const QString& message);
     void setProgress(double percent);
     void endSheet();
-    // Drops the newest photos of the catalogue, one per path with a photo
-    // extension, newest first, at _deviceDragPoint.
+    // Hands the paths to the photo list and drops the photos that added,
+    // newest first, at _deviceDragPoint.
     void addSourceToMainView(const QStringList& paths);
     // Camera images dropped on the photo panel.
     void dragDeviceImageAsMetter(const platform::IndexSet& indexes);

@@ -15,12 +15,12 @@
 
 #include <cmath>
 
+#include "canvas/QKAddedMatters.h"
 #include "canvas/QKOpenGL/QKOpenGLFunctions.h"
 #include "canvas/QKOpenGL/QKOpenGLScene.h"
 #include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
 #include "canvas/QKOpenGL/QKOpenGLViewDelegate.h"
 #include "canvas/QKOpenGL/QKSceneMgr.h"
-#include "model/QKMatter.h"
 #include "model/QKResourceMgr.h"
 #include "model/vocabulary/QKNotifications.h"
 #include "model/vocabulary/QKPasteboard.h"
@@ -711,20 +711,14 @@ void QKOpenGLView::dropEvent(QDropEvent* event)
 
 void QKOpenGLView::dropPaths(const QStringList& paths)
 {
-    const qint64 n = legalImageCount(paths);
-    if (n <= 0)
+    if (legalImageCount(paths) <= 0)
         return;
-    // The photo panel appends the importable files to the photo list before
-    // the post returns, so they are the last n photos.
-    QKNotificationCenter().post(QString::fromLatin1(QKCollageViewAddMatterNotification), paths);
-    QKResourceMgr* resources = QKResourceMgr::shareResourceMgr();
-    const qint64 count = resources->getMatterCount();
-    QStringList identifies;
-    for (qint64 i = count - 1; i >= count - n && i >= 0; --i) {
-        if (std::shared_ptr<QKMatter> matter = resources->getMatterAtIndex(i))
-            identifies.append(matter->resourceIdentify());
-    }
-    if (m_delegate)
+    // The photo panel adds the files it can read before the post returns; a
+    // file it refuses adds nothing, so only what the post added is dropped.
+    const QStringList identifies = QKIdentifiesOfMattersAddedBy([&paths] {
+        QKNotificationCenter().post(QString::fromLatin1(QKCollageViewAddMatterNotification), paths);
+    });
+    if (m_delegate && !identifies.isEmpty())
         m_delegate->dropImageToBorder_sender_withMouseLoction(identifies, this, m_mouseLocation);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QStandardPaths>
 
 #include "app/QKDeviceViewCtrl/QKDeviceDownloadAlter.h"
@@ -55,13 +56,15 @@ protected:
         };
         QKDeviceWindowController::setReaderMaker([r = reader] { return r; });
 
-        // Stands in for the photo panel: adds the downloaded files to the photo list.
+        // Stands in for the photo panel: adds the downloaded files that decode
+        // to the photo list and refuses the rest.
         token = QKNotificationCenter().addObserver<QStringList>(
             QString::fromLatin1(QKCollageViewAddMatterNotification), [this](const QStringList& paths) {
                 posted.append(paths);
                 postedOffMain = postedOffMain || QThread::currentThread() != qApp->thread();
                 for (const QString& path : paths)
-                    QKResourceMgr::shareResourceMgr()->addMatterResource_userDefined(path, true);
+                    if (QImageReader(path).canRead())
+                        QKResourceMgr::shareResourceMgr()->addMatterResource_userDefined(path, true);
             });
     }
     void TearDown() override
@@ -105,4 +108,39 @@ TEST_F(DeviceControllerTest, CanvasDropPlacesTheNewestDownloadedPhotoFirstAtTheD
     EXPECT_EQ(app.dropped.first(), (QStringList{mgr->getMatterAtIndex(count - 1)->resourceIdentify(),
                                                 mgr->getMatterAtIndex(count - 2)->resourceIdentify()}));
     EXPECT_EQ(app.droppedAt, point);
+}
+
+// A downloaded file the photo panel refuses adds no photo: only the photos the
+// download added are placed, never older photos of the photo list in their stead.
+TEST_F(DeviceControllerTest, CanvasDropPlacesOnlyThePhotosTheDownloadAdded)
+{
+    const QString older = tessaly::test::freshDir(QStringLiteral("older")) + "/older.jpg";
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(older, "JPEG"));
+    QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
+    ASSERT_TRUE(mgr->addMatterResource_userDefined(older, true));
+    const auto save = reader->onSaved;
+    reader->onSaved = [save](const QString& path) {
+        if (path.contains("/second"))
+            tessaly::test::writeFile(path, "not a picture");
+        else
+            save(path);
+    };
+
+    ProbeController app;
+    app.deviceCtrler()->window();
+    const qint64 before = mgr->getMatterCount();
+    app.dropDeviceImageToBorder_sender_withMouseLoction(platform::IndexSet::fromIndexes({0, 2}), nullptr, {5, 6});
+    ASSERT_TRUE(waitFor([&] { return !posted.isEmpty(); }));
+    ASSERT_EQ(mgr->getMatterCount(), before + 1);
+    EXPECT_EQ(app.dropped, QList<QStringList>{{mgr->getMatterAtIndex(before)->resourceIdentify()}});
+
+    // Every downloaded file refused: nothing is placed.
+    posted.clear();
+    app.dropped.clear();
+    app.dropDeviceImageToBorder_sender_withMouseLoction(platform::IndexSet::fromIndexes({2}), nullptr, {5, 6});
+    ASSERT_TRUE(waitFor([&] { return !posted.isEmpty(); }));
+    EXPECT_EQ(mgr->getMatterCount(), before + 1);
+    EXPECT_TRUE(app.dropped.isEmpty());
 }

@@ -2,13 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDragMoveEvent>
+#include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include "model/QKMatter.h"
+#include "model/QKResourceMgr.h"
+#include "model/vocabulary/QKNotifications.h"
 #include "model/vocabulary/QKPasteboard.h"
 #include "model/vocabulary/QKPasteboardTypes.h"
+#include "platform/NotificationCenter.h"
 #include "tests/canvas/gl/GLTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -161,6 +168,81 @@ TEST_F(ViewEvents, DropsCallEveryKindPresentInOrder)
     QMimeData other;
     other.setText("hello");
     EXPECT_TRUE(view.performDrop(&other));
+    EXPECT_EQ(delegate.calls, QStringList({"clipart none", "frame none"}));
+}
+
+namespace {
+
+// Stands in for the photo panel: adds the dropped files that decode, refuses the rest.
+class DecodingPhotoPanel {
+public:
+    DecodingPhotoPanel()
+        : token(QKNotificationCenter().addObserver<QStringList>(
+              QString::fromLatin1(QKCollageViewAddMatterNotification), [](const QStringList& paths) {
+                  for (const QString& path : paths)
+                      if (QImageReader(path).canRead())
+                          QKResourceMgr::shareResourceMgr()->addMatterResource_userDefined(path, true);
+              }))
+    {
+    }
+    ~DecodingPhotoPanel() { QKNotificationCenter().removeObserver(token); }
+    DecodingPhotoPanel(const DecodingPhotoPanel&) = delete;
+    DecodingPhotoPanel& operator=(const DecodingPhotoPanel&) = delete;
+
+private:
+    platform::ObserverToken token;
+};
+
+QString photoFile(const QString& dir, const QString& name, const char* format)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = dir + "/" + name;
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+}
+
+QString newestMatterIdentify(qint64 back)
+{
+    const QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
+    const std::shared_ptr<QKMatter> matter = mgr->getMatterAtIndex(mgr->getMatterCount() - 1 - back);
+    return matter ? matter->resourceIdentify() : QString();
+}
+
+} // namespace
+
+// A file the photo panel refuses adds no photo, so an older photo of the
+// catalogue must not take its place on the canvas.
+TEST_F(ViewEvents, DroppedFilesPlaceOnlyThePhotosTheDropAdded)
+{
+    DecodingPhotoPanel panel;
+    const QString dir = tessaly::test::freshDir(QStringLiteral("dropped"));
+    ASSERT_TRUE(QKResourceMgr::shareResourceMgr()->addMatterResource_userDefined(
+        photoFile(dir, "older.jpg", "JPEG"), true));
+    const QString broken = dir + "/broken.jpg";
+    ASSERT_TRUE(tessaly::test::writeFile(broken, "not a picture"));
+    mouse(QEvent::MouseMove, {20, 30}, 0, {}, Qt::NoButton);
+
+    for (const bool iphoto : {false, true}) {
+        SCOPED_TRACE(iphoto ? "photo library" : "file manager");
+        const QStringList paths = {photoFile(dir, QString("a%1.jpg").arg(int(iphoto)), "JPEG"), broken,
+                                   photoFile(dir, QString("b%1.png").arg(int(iphoto)), "PNG"), dir + "/notes.txt"};
+        QKPasteboard drag = QKPasteboard::dragPasteboard();
+        ASSERT_TRUE(iphoto ? drag.setIphotoPaths(paths) : drag.setFilenames(paths));
+        std::unique_ptr<QMimeData> data(drag.takeMimeData());
+        delegate.calls.clear();
+        EXPECT_TRUE(view.performDrop(data.get()));
+        EXPECT_EQ(delegate.calls.value(0),
+                  "photos " + newestMatterIdentify(0) + "," + newestMatterIdentify(1) + " 20,70");
+        EXPECT_EQ(delegate.calls.size(), 3);
+    }
+
+    // Nothing the panel accepts: nothing is placed, though the catalogue is full of photos.
+    QKPasteboard drag = QKPasteboard::dragPasteboard();
+    ASSERT_TRUE(drag.setFilenames({broken}));
+    std::unique_ptr<QMimeData> data(drag.takeMimeData());
+    delegate.calls.clear();
+    EXPECT_TRUE(view.performDrop(data.get()));
     EXPECT_EQ(delegate.calls, QStringList({"clipart none", "frame none"}));
 }
 
