@@ -346,6 +346,9 @@ void AppDelegate::dropTextToCollage_sender(const QVariantList& text, QKCanvasVie
         if (!_textDelegate)
             _textDelegate = std::make_shared<TextDelegate>(this);
         element->setDelegate(_textDelegate.get());
+        // A new text opens for typing at once: without the canvas's editor
+        // factory it would get an editor nobody sees.
+        installTextEditingViewFactory();
         // The stored size is taken as a size on screen.
         const Rect inView(p.x - size.width / 2, p.y - size.height / 2, size.width, size.height);
         element->setTextViewFrame_scale(inView, k);

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextEdit>
 #include <QUrl>
 #include <QWindow>
 
@@ -23,6 +25,7 @@
 #include "model/QKResourceLayout.h"
 #include "model/QKResourceMgr.h"
 #include "model/QKTemplate.h"
+#include "model/QKText.h"
 #include "model/QKTemplateInstance.h"
 #include "model/TSYBorderLayout.h"
 #include "platform/Paths.h"
@@ -235,4 +238,57 @@ TEST(MainRoad, TemplatePhotoEffectBackgroundTextCalendarExport)
     ASSERT_GT(sampled, 20);
     EXPECT_LT(difference / sampled, 20.0);
     EXPECT_LT(coloured, sampled / 20);
+}
+
+// "Add text" opens the new text for typing in an editor on the canvas, and
+// what is typed is the text the export draws.
+TEST(MainRoad, NewTextTakesTypingOnTheCanvas)
+{
+    if (QKResourceMgr::shareResourceMgr()->getTemplateCount() == 0)
+        GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+    Road r;
+    r.window.show();
+    ASSERT_TRUE(waitUntil([&] { return r.window.windowHandle() && r.window.windowHandle()->isExposed(); }));
+    r.d->applicationDidFinishLaunching();
+    r.d->setOutputSide(r.side);
+    r.d->setDesktopBridge(r.bridge);
+
+    r.d->addText();
+    QApplication::processEvents();
+    QList<QTextEdit*> editors = r.window.collageShowView()->findChildren<QTextEdit*>();
+    ASSERT_EQ(editors.size(), 1);
+    QTextEdit* editor = editors.first();
+    EXPECT_TRUE(editor->isVisible());
+    for (const QChar c : QStringLiteral("Hello")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Hello"));
+    r.d->stopEditText();
+    EXPECT_FALSE(editor->isVisible());
+
+    const auto instance = r.d->collageInstance();
+    const auto text = std::dynamic_pointer_cast<QKText>(instance->borderLayoutAt(instance->borderCountOfTemplate() - 1));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->textStorage().has_value());
+    EXPECT_EQ(text->textStorage()->string, QStringLiteral("Hello"));
+
+    // The export has dark letters inside the text's rectangle.
+    r.side->folder = tessaly::test::freshDir("text");
+    r.d->outImageFormatCtrl()->setOutFilename(QStringLiteral("Text"));
+    r.d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
+    r.d->savePhoto();
+    const QImage image = QImageReader(r.side->folder + "/Text.png").read();
+    ASSERT_FALSE(image.isNull());
+    const platform::Rect at = text->resourcePos();
+    const double height = r.d->getPresentTemplate()->canvasSize().height;
+    const QRect inImage = QRect(qRound(at.minX()), qRound(height - at.maxY()), qRound(at.width()), qRound(at.height())) &
+                          image.rect();
+    ASSERT_FALSE(inImage.isEmpty());
+    int dark = 0;
+    for (int y = inImage.top(); y <= inImage.bottom(); ++y)
+        for (int x = inImage.left(); x <= inImage.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 60)
+                ++dark;
+    EXPECT_GT(dark, 20);
 }
