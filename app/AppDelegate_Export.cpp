@@ -73,6 +73,9 @@ void AppDelegate::beginExportPanel(std::function<void()> written)
             self->outputSide().presentError(self->m_mainWindow,
                                             QStringLiteral("\"%1\" cannot be used as a file name.").arg(name));
         } else {
+            // A text still open in its editor draws nothing, so its editing
+            // ends first.
+            self->restoreEditingTextScene();
             const std::shared_ptr<QKTemplate> templ = self->getPresentTemplate();
             const QImage image = templ ? templ->templateImage() : QImage();
             if (self->saveImage_toDisk_usingFormat(image, path, description))

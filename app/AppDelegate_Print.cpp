@@ -33,8 +33,10 @@ QString supportPageAddress()
     return configured.isEmpty() ? QStringLiteral("https://tessaly.org/support") : configured;
 }
 
-QImage presentCollageImage(const AppDelegate& controller)
+// A text still open in its editor draws nothing, so its editing ends first.
+QImage presentCollageImage(AppDelegate& controller)
 {
+    controller.restoreEditingTextScene();
     const std::shared_ptr<QKTemplate> templ = controller.getPresentTemplate();
     return templ ? templ->templateImage() : QImage();
 }

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextEdit>
 #include <QUrl>
 #include <QWindow>
@@ -241,7 +242,8 @@ TEST(MainRoad, TemplatePhotoEffectBackgroundTextCalendarExport)
 }
 
 // "Add text" opens the new text for typing in an editor on the canvas, and
-// what is typed is the text the export draws.
+// what is typed is the text the export draws, even when the export comes
+// while the text is still open.
 TEST(MainRoad, NewTextTakesTypingOnTheCanvas)
 {
     if (QKResourceMgr::shareResourceMgr()->getTemplateCount() == 0)
@@ -257,27 +259,26 @@ TEST(MainRoad, NewTextTakesTypingOnTheCanvas)
     QApplication::processEvents();
     QList<QTextEdit*> editors = r.window.collageShowView()->findChildren<QTextEdit*>();
     ASSERT_EQ(editors.size(), 1);
-    QTextEdit* editor = editors.first();
+    QPointer<QTextEdit> editor = editors.first();
     EXPECT_TRUE(editor->isVisible());
     for (const QChar c : QStringLiteral("Hello")) {
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(editor, &key);
     }
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Hello"));
-    r.d->stopEditText();
-    EXPECT_FALSE(editor->isVisible());
 
+    // Exported straight away, with the text still open: its editing ends and
+    // the export has dark letters inside the text's rectangle.
+    r.side->folder = tessaly::test::freshDir("text");
+    r.d->outImageFormatCtrl()->setOutFilename(QStringLiteral("Text"));
+    r.d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
+    r.d->savePhoto();
+    EXPECT_TRUE(!editor || !editor->isVisible());
     const auto instance = r.d->collageInstance();
     const auto text = std::dynamic_pointer_cast<QKText>(instance->borderLayoutAt(instance->borderCountOfTemplate() - 1));
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(text->textStorage().has_value());
     EXPECT_EQ(text->textStorage()->string, QStringLiteral("Hello"));
-
-    // The export has dark letters inside the text's rectangle.
-    r.side->folder = tessaly::test::freshDir("text");
-    r.d->outImageFormatCtrl()->setOutFilename(QStringLiteral("Text"));
-    r.d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
-    r.d->savePhoto();
     const QImage image = QImageReader(r.side->folder + "/Text.png").read();
     ASSERT_FALSE(image.isNull());
     const platform::Rect at = text->resourcePos();
