@@ -14,6 +14,7 @@
 #include "library/mklib/ArtKit.h"
 #include "library/mklib/ClipArtDrawing.h"
 #include "library/mklib/FrameArt.h"
+#include "library/mklib/HelpDocument.h"
 #include "library/mklib/SceneArt.h"
 #include "library/mklib/TileArt.h"
 #include "model/QKLayout.h"
@@ -154,7 +155,7 @@ bool LibraryBuilder::build()
         && addPictures(kPattern, TileArt::patterns(), &ids.patterns)
         && addPictures(kFillPix, TileArt::fillPictures(), nullptr) && addFrames(&ids.frames)
         && addPictures(kClipArt, ClipArtDrawing::clipArt(), &ids.clipArt) && addTextStyles() && addTemplates(ids)
-        && addLayouts() && addSamplePhotos();
+        && addLayouts() && addSamplePhotos() && addHelp();
     m_catalogue = nullptr;
     if (!made || !checkStaged() || !install()) {
         QDir(m_staging).removeRecursively();
@@ -387,6 +388,23 @@ bool LibraryBuilder::checkStaged()
             return fail(QStringLiteral("the staged library reads back without %1").arg(QLatin1String(name)));
     if (fresh.getTemplateCount() != int(m_templates.size()))
         return fail(QStringLiteral("the staged template list reads back incomplete"));
+    return true;
+}
+
+bool LibraryBuilder::addHelp()
+{
+    HelpDocument help;
+    if (!help.load(m_helpSource))
+        return fail(help.error());
+    const QByteArray pdf = help.pdf();
+    QSaveFile file(QDir(m_staging).filePath(HelpDocument::fileName()));
+    if (!pdf.startsWith("%PDF") || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        return fail(QStringLiteral("cannot write %1").arg(HelpDocument::fileName()));
+    if (!m_previewFolder.isEmpty()
+        && !(QDir().mkpath(m_previewFolder)
+             && help.drawPreview(QDir(m_previewFolder).filePath(QStringLiteral("help.png")), 800)))
+        return fail(QStringLiteral("cannot write the help preview"));
+    m_summary << QStringLiteral("help: %1 bytes").arg(pdf.size());
     return true;
 }
 

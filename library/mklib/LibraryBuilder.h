@@ -37,6 +37,8 @@ public:
     // Also write every template at full size, with sample photos, as
     // "<identify>.png" into that folder.
     void setPreviewFolder(const QString& folder) { m_previewFolder = folder; }
+    // The HTML source of the user guide, written into the library as PDF.
+    void setHelpSource(const QString& htmlPath) { m_helpSource = htmlPath; }
     QString error() const { return m_error; }
     // What was made, one line per type.
     QStringList summary() const { return m_summary; }
@@ -53,6 +55,7 @@ private:
     std::shared_ptr<QKTemplate> withPreviewPhotos(const QKTemplate& t) const;
     bool addLayouts();
     bool addSamplePhotos();
+    bool addHelp();
     bool checkStaged();
     bool install();
     // Writes the picture into the scratch folder under its file name; false when it cannot.
@@ -64,6 +67,7 @@ private:
     QString m_descriptions;
     QString m_work;
     QString m_previewFolder;
+    QString m_helpSource;
     QKResourceMgr* m_catalogue = nullptr;
     TemplateDescriptions m_templateDescriptions;
     std::vector<std::shared_ptr<QKTemplate>> m_templates;

@@ -2,9 +2,11 @@
 // named by TESSALY_RESOURCES, from the template descriptions in the folder
 // given as the first argument. A second argument names a folder that gets
 // every template at full size, with sample photos, as PNG: for looking at.
+// The user guide's source is help/Tessaly.html beside the descriptions folder.
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QHashSeed>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -37,8 +39,12 @@ int main(int argc, char** argv)
     const QString scratch = work.filePath(QStringLiteral("sources"));
     QDir().mkpath(scratch);
 
+    // Hash order decides the order of objects in written files (the fonts in
+    // the user guide's PDF): a fixed seed makes a rebuild byte for byte the same.
+    QHashSeed::setDeterministicGlobalSeed();
     QGuiApplication app(argc, argv);
     LibraryBuilder builder(target, descriptions, scratch);
+    builder.setHelpSource(QDir(descriptions).filePath(QStringLiteral("../help/Tessaly.html")));
     if (argc == 3)
         builder.setPreviewFolder(QDir(QFile::decodeName(argv[2])).absolutePath());
     if (!builder.build()) {

@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 
 #include "model/QKLayout.h"
 #include "model/QKModelClasses.h"
@@ -237,6 +238,28 @@ TEST_F(SampleLibrary, SamplePhotosAreThere)
         landscape |= photo.width() > photo.height();
     }
     EXPECT_TRUE(portrait && landscape);
+}
+
+TEST_F(SampleLibrary, HelpIsAPdfOfSeveralPages)
+{
+    const QByteArray pdf = readFile(s_resources + QStringLiteral("/Tessaly.pdf"));
+    ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).constData();
+    // Page objects, not the page tree ("/Type /Pages").
+    const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
+    int pages = 0;
+    for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next())
+        ++pages;
+    EXPECT_GE(pages, 2);
+    EXPECT_TRUE(pdf.contains("/CreationDate (D:20260101000000"));
+    // pdftotext is not among the build's packages; when it is there, the
+    // guide's words must come out of the file.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return;
+    QByteArray text;
+    ASSERT_EQ(runProgram(pdftotext, {s_resources + QStringLiteral("/Tessaly.pdf"), QStringLiteral("-")}, &text), 0);
+    for (const char* words : {"Choosing a template", "photo mode", "Red-eye", "Ctrl+V"})
+        EXPECT_TRUE(text.contains(words)) << words;
 }
 
 TEST_F(SampleLibrary, RebuildingReplacesTheLibraryWithTheSameContent)
