@@ -16,6 +16,7 @@
 #include "model/QKResourceMgr.h"
 #include "model/vocabulary/QKNotifications.h"
 #include "platform/Defaults.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -42,10 +43,21 @@ class AuthoringTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // An empty resources folder: the build's sample library sits beside
+        // the test programs and would bring its own shipped themes.
+        m_oldResources = qgetenv("TESSALY_RESOURCES");
+        qputenv("TESSALY_RESOURCES", QFile::encodeName(tessaly::test::freshDir(QStringLiteral("authoring-resources"))));
         platform::Defaults::standardUserDefaults().removeObjectForKey(QStringLiteral("kQKThemesTemplateCategory"));
-        if (QKResourceMgr().getThemesCategoryCount() > 0)
-            GTEST_SKIP() << "the shipped theme list is not empty here";
+        ASSERT_EQ(QKResourceMgr().getThemesCategoryCount(), 0);
     }
+    void TearDown() override
+    {
+        if (m_oldResources.isNull())
+            qunsetenv("TESSALY_RESOURCES");
+        else
+            qputenv("TESSALY_RESOURCES", m_oldResources);
+    }
+    QByteArray m_oldResources;
 
     std::unique_ptr<QKInternalVersonCtrl> make(int themes)
     {
