@@ -346,6 +346,13 @@ public:
                                                                     const platform::Point& origin, double degrees);
 
     // ==== Drops and additions ================================================
+    // Where a dropped clip-art or frame picture lands: [identify, view point]
+    // read, the picture of `type` fetched, centred on the point at the view's
+    // scale and, when it is as large as the canvas, shrunk to fit less
+    // `fitInset`. False (nothing to add) for a bad payload, an unknown picture
+    // or a view transform that cannot be inverted.
+    bool pictureDropPlacement(const QVariantList& payload, std::int32_t type, double fitInset, QString* identify,
+                              platform::Rect* rect);
     void dropClipArtToCollage_sender(const QVariantList& clipArt, QKCanvasViewInterface* sender) override;
     void dropFrameToCollage_sender(const QVariantList& frame, QKCanvasViewInterface* sender) override;
     void dropImageToBorder_sender_withMouseLoction(const QStringList& identifies, QKCanvasViewInterface* sender,

@@ -263,28 +263,37 @@ void AppDelegate::dropDeviceImageToBorder_sender_withMouseLoction(const platform
 
 // ---- Clip art, frames, texts ---------------------------------------------------
 
-void AppDelegate::dropClipArtToCollage_sender(const QVariantList& clipArt, QKCanvasViewInterface*)
+bool AppDelegate::pictureDropPlacement(const QVariantList& payload, std::int32_t type, double fitInset,
+                                       QString* identify, Rect* rect)
 {
-    QString identify;
     Point p;
     const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
     const std::optional<platform::AffineTransform> toTemplate = viewToTemplate(changeAffineTransform());
-    if (!templ || !toTemplate || !_scrollView || !identifyAndPoint(clipArt, &identify, &p))
-        return;
-    Size s = imageSize(QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(identify, kClipArtType));
+    if (!templ || !toTemplate || !_scrollView || !identifyAndPoint(payload, identify, &p))
+        return false;
+    Size s = imageSize(QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(*identify, type));
     if (s.width <= 0 || s.height <= 0)
-        return;
-    stopEditText();
+        return false;
 
     const Size C = collageCanvasSize();
     const double k = initImageScaing_withScrollSize(C, _scrollView->contentSize());
     if (s.width >= C.width || s.height >= C.height) {
-        const double f = std::min(C.width / s.width, C.height / s.height);
+        const double f = std::min(C.width / s.width, C.height / s.height) - fitInset;
         s = Size{s.width * f, s.height * f};
     }
     const Rect inView(p.x - k * s.width / 2, p.y - k * s.height / 2, k * s.width, k * s.height);
-    const Rect rect = transform_withRect(*toTemplate, inView);
+    *rect = transform_withRect(*toTemplate, inView);
+    return true;
+}
 
+void AppDelegate::dropClipArtToCollage_sender(const QVariantList& clipArt, QKCanvasViewInterface*)
+{
+    QString identify;
+    Rect rect;
+    if (!pictureDropPlacement(clipArt, kClipArtType, 0, &identify, &rect))
+        return;
+    stopEditText();
+    const std::shared_ptr<QKTemplate> templ = _collageInstance->template_();
     if (!templ->addBorderToTemplateWithID_withPos(identify, rect))
         return;
     _selBorderIndex = templ->borderCount() - 1;
@@ -298,25 +307,11 @@ void AppDelegate::dropClipArtToCollage_sender(const QVariantList& clipArt, QKCan
 void AppDelegate::dropFrameToCollage_sender(const QVariantList& frame, QKCanvasViewInterface*)
 {
     QString identify;
-    Point p;
-    const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
-    const std::optional<platform::AffineTransform> toTemplate = viewToTemplate(changeAffineTransform());
-    if (!templ || !toTemplate || !_scrollView || !identifyAndPoint(frame, &identify, &p))
+    Rect rect;
+    // A frame stays a little inside the canvas.
+    if (!pictureDropPlacement(frame, kFrameType, 0.05, &identify, &rect))
         return;
-    Size s = imageSize(QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(identify, kFrameType));
-    if (s.width <= 0 || s.height <= 0)
-        return;
-
-    const Size C = collageCanvasSize();
-    const double k = initImageScaing_withScrollSize(C, _scrollView->contentSize());
-    if (s.width >= C.width || s.height >= C.height) {
-        // A frame stays a little inside the canvas.
-        const double f = std::min(C.width / s.width, C.height / s.height) - 0.05;
-        s = Size{s.width * f, s.height * f};
-    }
-    const Rect inView(p.x - k * s.width / 2, p.y - k * s.height / 2, k * s.width, k * s.height);
-    const Rect rect = transform_withRect(*toTemplate, inView);
-
+    const std::shared_ptr<QKTemplate> templ = _collageInstance->template_();
     if (!templ->addBorderToTemplateWithID_withPos(identify, rect))
         return;
     _selBorderIndex = templ->borderCount() - 1;
