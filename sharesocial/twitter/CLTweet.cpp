@@ -1,12 +1,11 @@
 #include "sharesocial/twitter/CLTweet.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QJsonObject>
 #include <QUuid>
 
 #include "platform/net/DateFormatter.h"
 #include "platform/net/Json.h"
+#include "platform/image/ImageWriter.h"
 #include "sharesocial/twitter/CLNetworkUsageController.h"
 #include "sharesocial/twitter/CLTweetMedia.h"
 #include "sharesocial/twitter/CLTwitterUser.h"
@@ -35,19 +34,6 @@ std::optional<QDateTime> parseServiceDate(const QJsonValue& value)
         return std::nullopt;
     const platform::DateFormatter formatter(kDatePattern, QStringLiteral("en_US_POSIX"));
     return formatter.dateFromString(value.toString());
-}
-
-QByteArray pngBytes(const QImage& image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return {};
-    return bytes;
 }
 
 void sendForTweet(const platform::HttpRequest& request, CLObjectHandler<CLTweet> handler)
@@ -311,7 +297,9 @@ QByteArray CLTweet::photoTweetBody(const QByteArray& boundary, const QByteArray&
 platform::HttpRequest CLTweet::photoTweetRequest(const QString& text, const QImage& image,
                                                  const QJsonValue& replyId)
 {
-    const QByteArray png = pngBytes(image);
+    QByteArray png;
+    if (!platform::encodeImage(image, platform::ImageFileTypePNG, {}, &png))
+        png.clear();
     const QByteArray textBytes = text.toUtf8();
     const QByteArray replyBytes = hasReplyId(replyId) ? UrlEncoding::toString(replyId).toUtf8() : QByteArray();
     QByteArray boundary;

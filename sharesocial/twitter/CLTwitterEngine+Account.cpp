@@ -1,10 +1,9 @@
 // The engine's timeline, favourite and account operations.
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QJsonObject>
 #include <QUuid>
 
+#include "platform/image/ImageWriter.h"
 #include "sharesocial/twitter/CLTweet.h"
 #include "sharesocial/twitter/CLTwitterEngine.h"
 #include "sharesocial/twitter/CLTwitterUser.h"
@@ -14,19 +13,6 @@ namespace {
 const std::function<std::shared_ptr<CLTweet>(const QJsonValue&)> kWrapTweet = &CLTweet::initWithDictionary;
 const std::function<std::shared_ptr<CLTwitterUser>(const QJsonValue&)> kWrapUser =
     &CLTwitterUser::initWithDictionary;
-
-QByteArray pngBytes(const QImage& image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return {};
-    return bytes;
-}
 
 void sendForIds(const CLTwitterEngine& engine, const QString& path, CLIdListHandler handler)
 {
@@ -181,7 +167,9 @@ QByteArray CLTwitterEngine::profileImageBody(const QByteArray& boundary, const Q
 
 platform::HttpRequest CLTwitterEngine::profileImageRequest(const QImage& image) const
 {
-    const QByteArray png = pngBytes(image);
+    QByteArray png;
+    if (!platform::encodeImage(image, platform::ImageFileTypePNG, {}, &png))
+        png.clear();
     QByteArray boundary;
     do {
         boundary = "Boundary-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
