@@ -210,15 +210,19 @@ QNetworkReply* HttpFetcher::start(Completion onDone)
     QNetworkReply* reply =
         manager->sendCustomRequest(request, m_request.HTTPMethod(), m_request.HTTPBody());
     ++threadHolder().inFlight;
+    // Small enough that the network thread never runs far ahead of the
+    // bound checked below.
+    reply->setReadBufferSize(kReadBufferBytes);
 
     // Our own time-out counts time without traffic, so that a slow but
     // moving upload is not cut off.
     auto* idle = new QTimer(reply);
     idle->setSingleShot(true);
     idle->setInterval(std::max(1, static_cast<int>(m_request.timeoutInterval() * 1000.0)));
-    auto timedOut = std::make_shared<bool>(false);
-    QObject::connect(idle, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
+    auto state = std::make_shared<ReplyState>();
+    state->limit = std::max<qint64>(0, m_request.maxAnswerBytes());
+    QObject::connect(idle, &QTimer::timeout, reply, [reply, state] {
+        state->timedOut = true;
         reply->abort();
     });
     auto restart = [idle] { idle->start(); };
@@ -227,14 +231,30 @@ QNetworkReply* HttpFetcher::start(Completion onDone)
     QObject::connect(reply, &QNetworkReply::metaDataChanged, idle, restart);
     idle->start();
 
-    auto done = std::make_shared<bool>(false);
+    // An answer that announces more than the bound is refused at its
+    // header; one that does not is read as it comes and cut off at the bound.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, state] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > state->limit) {
+            state->tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state] { readInto(reply, *state); });
+
     QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, timedOut, done, onDone = std::move(onDone)] {
-                         if (*done)
+                     [reply, state, onDone = std::move(onDone)] {
+                         if (state->done)
                              return;
-                         *done = true;
-                         const std::optional<NetworkError> error = outcomeOf(reply, *timedOut);
-                         const QByteArray data = error ? QByteArray() : reply->readAll();
+                         state->done = true;
+                         if (!state->tooLarge && reply->isOpen())
+                             readInto(reply, *state);
+                         const std::optional<NetworkError> error = outcomeOf(reply, *state);
+                         // The body of an answer that the server refused
+                         // goes with the error: callers may log it.
+                         const bool keepBody = !error || error->domain() == NetworkError::kHTTPStatusDomain;
+                         const QByteArray data = keepBody ? state->body : QByteArray();
+                         state->body.clear();
                          reply->deleteLater();
                          // Requests are few and each stands alone; a kept-alive
                          // TLS connection would only be torn down at exit,
@@ -250,21 +270,43 @@ QNetworkReply* HttpFetcher::start(Completion onDone)
     return reply;
 }
 
-std::optional<NetworkError> HttpFetcher::outcomeOf(QNetworkReply* reply, bool timedOut)
+void HttpFetcher::readInto(QNetworkReply* reply, ReplyState& state)
 {
-    if (timedOut)
+    if (state.tooLarge)
+        return;
+    const qint64 available = reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    if (state.body.size() + available > state.limit) {
+        state.tooLarge = true;
+        state.body.clear();
+        reply->abort();
+        return;
+    }
+    state.body += reply->read(available);
+}
+
+std::optional<NetworkError> HttpFetcher::outcomeOf(QNetworkReply* reply, const ReplyState& state)
+{
+    if (state.tooLarge)
+        return NetworkError::transport(
+            NetworkError::DataLengthExceedsMaximum,
+            QStringLiteral("The answer is larger than the %1 bytes accepted for this request.").arg(state.limit));
+    if (state.timedOut)
         return NetworkError::transport(NetworkError::TimedOut,
                                        QStringLiteral("The request timed out."));
     const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A status that refuses the request is the error, whatever Qt makes of
+    // it (a 400 is a protocol error to Qt, a 407 a proxy's demand).
+    if (status.isValid() && status.toInt() >= 300)
+        return NetworkError::httpStatus(status.toInt());
     if (isTransportError(error))
         return NetworkError::transport(transportCode(error), reply->errorString());
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         const int code = status.toInt();
         if (code >= 200 && code <= 299)
             return std::nullopt;
-        if (code >= 300)
-            return NetworkError::httpStatus(code);
         return NetworkError::transport(NetworkError::BadServerResponse,
                                        QStringLiteral("Unexpected HTTP status."));
     }

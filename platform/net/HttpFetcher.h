@@ -21,11 +21,15 @@ namespace platform {
 //
 // Outcome, for both the asynchronous and the synchronous form: an HTTP status
 // from 200 to 299 is success whatever the body; a status of 300 or more is an
-// error whose code is the status; a transport failure is an error with the
-// URL-loading system's code (NetworkError::Code). Redirects are never followed
-// (a signed request must not be replayed to another address), only http and
-// https addresses are fetched, TLS errors are never ignored, nothing is retried
-// by the fetcher itself, and nothing is logged (addresses may be signed).
+// error whose code is the status (the asynchronous form still hands over the
+// answer's body with it); a transport failure is an error with the
+// URL-loading system's code (NetworkError::Code), with no body. An answer
+// longer than the request's maxAnswerBytes() is not read past that bound:
+// the fetch fails with DataLengthExceedsMaximum. Redirects are never
+// followed (a signed request must not be replayed to another address), only
+// http and https addresses are fetched, TLS errors are never ignored, nothing
+// is retried by the fetcher itself, and nothing is logged (addresses may be
+// signed).
 class HttpFetcher : public std::enable_shared_from_this<HttpFetcher> {
 public:
     using Completion =
@@ -63,9 +67,20 @@ public:
 private:
     explicit HttpFetcher(const HttpRequest& request);
 
+    // What one reply has read so far, and why it ended early.
+    struct ReplyState {
+        QByteArray body;
+        qint64 limit = 0;
+        bool tooLarge = false;
+        bool timedOut = false;
+        bool done = false;
+    };
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+
     // The reply under way, or null when the request was refused before sending.
     QNetworkReply* start(Completion onDone);
-    static std::optional<NetworkError> outcomeOf(QNetworkReply* reply, bool timedOut);
+    static void readInto(QNetworkReply* reply, ReplyState& state);
+    static std::optional<NetworkError> outcomeOf(QNetworkReply* reply, const ReplyState& state);
 
     HttpRequest m_request;
     bool m_begun = false;

@@ -36,12 +36,24 @@ public:
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
 
+    // The largest answer body the fetch reads: past it, the fetch stops
+    // reading and fails (NetworkError::DataLengthExceedsMaximum). Answers
+    // come from the outside world, so every request has a bound, chosen by
+    // what the answer is.
+    static constexpr qint64 kMaxStructuredAnswerBytes = 8 * 1024 * 1024; // JSON and XML answers
+    static constexpr qint64 kMaxUploadAnswerBytes = 1024 * 1024;         // a service's answer to an upload
+    static constexpr qint64 kMaxSignInAnswerBytes = 64 * 1024;           // token answers of a sign-in
+    static constexpr qint64 kMaxImageAnswerBytes = 16 * 1024 * 1024;     // a downloaded picture
+    qint64 maxAnswerBytes() const { return m_maxAnswerBytes; }
+    void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
+
 private:
     QUrl m_url;
     QByteArray m_method = QByteArrayLiteral("GET");
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QByteArray m_body;
     double m_timeoutInterval = 60.0;
+    qint64 m_maxAnswerBytes = kMaxStructuredAnswerBytes;
 };
 
 } // namespace platform

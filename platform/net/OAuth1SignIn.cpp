@@ -94,6 +94,7 @@ void OAuth1SignIn::showWindow()
 void OAuth1SignIn::send(HttpRequest request,
                         void (OAuth1SignIn::*handler)(const QByteArray&, const std::optional<NetworkError>&))
 {
+    request.setMaxAnswerBytes(HttpRequest::kMaxSignInAnswerBytes);
     std::weak_ptr<bool> alive = m_alive;
     m_transport(request, [this, alive, handler](const QByteArray& data, const std::optional<NetworkError>& error) {
         const auto living = alive.lock();

@@ -188,6 +188,7 @@ QString RZFacebook::uploadBitmapImageRep(const QImage& bitmap)
     body += "\r\n";
     body += "--" + kBoundary + "--\r\n";
     request.setHTTPBody(body);
+    request.setMaxAnswerBytes(platform::HttpRequest::kMaxUploadAnswerBytes);
 
     std::optional<platform::NetworkError> error;
     const QByteArray answer =

@@ -12,8 +12,9 @@ const QString FlickrAPIRequest::kFlickrErrorDomain = QStringLiteral("FlickrAPIEr
 
 namespace {
 
-// Answers larger than this are not read.
-constexpr qsizetype kMaxAnswerBytes = 1 << 20;
+// Answers larger than this are not read: the fetch stops at the bound.
+constexpr qsizetype kMaxAnswerBytes = platform::HttpRequest::kMaxUploadAnswerBytes;
+static_assert(kMaxAnswerBytes == 1 << 20);
 
 QByteArray formEncode(const QMap<QString, QString>& arguments)
 {
@@ -124,6 +125,8 @@ QByteArray FlickrAPIRequest::multipartBody(const QByteArray& boundary, const QBy
 bool FlickrAPIRequest::start(Call call, platform::HttpRequest& request)
 {
     request.setTimeoutInterval(m_timeout);
+    request.setMaxAnswerBytes(call == Call::Upload ? platform::HttpRequest::kMaxUploadAnswerBytes
+                                                   : platform::HttpRequest::kMaxSignInAnswerBytes);
     const qint64 size = request.HTTPBody().size();
     auto fetcher = platform::HttpFetcher::fetcherWithRequest(request);
     const std::shared_ptr<bool> alive = m_alive;

@@ -312,5 +312,6 @@ platform::HttpRequest CLTweet::photoTweetRequest(const QString& text, const QIma
     request.setValue_forHTTPHeaderField("multipart/form-data; boundary=" + boundary, "Content-Type");
     request.setValue_forHTTPHeaderField(QByteArray::number(body.size()), "Content-Length");
     request.setHTTPBody(body);
+    request.setMaxAnswerBytes(platform::HttpRequest::kMaxUploadAnswerBytes);
     return request;
 }

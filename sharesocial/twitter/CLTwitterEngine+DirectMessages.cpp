@@ -40,11 +40,13 @@ void CLTwitterEngine::getRecentDirectMessagesWithCompletionHandler(CLListHandler
 
     const auto onAnswer = [listing, convert](const QByteArray& data,
                                              const std::optional<platform::NetworkError>& error) {
+        // Every failed answer's body goes to the log (the service's reason),
+        // also one that arrives after the listing has ended.
+        if (error && !data.isEmpty())
+            qInfo("%s", qUtf8Printable(QString::fromUtf8(data)));
         if (listing->reported)
             return;
         if (error) {
-            if (!data.isEmpty())
-                qInfo("%s", qUtf8Printable(QString::fromUtf8(data)));
             // One call per listing: the first failure ends it.
             listing->reported = true;
             if (listing->handler)

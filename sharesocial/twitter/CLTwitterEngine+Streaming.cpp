@@ -5,7 +5,33 @@
 #include "sharesocial/twitter/CLTwitterEngine.h"
 #include "sharesocial/twitter/CLTwitterEntity.h"
 #include "sharesocial/twitter/URLConnection.h"
-#include "sharesocial/twitter/UrlEncoding.h"
+
+namespace {
+
+// What a message that nobody takes looked like, without its text: stream
+// messages carry direct messages and other private words.
+QString kindOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("no JSON");
+}
+
+} // namespace
 
 void CLTwitterEngine::startStreamingWithTweetHandler(CLStreamHandler handler)
 {
@@ -31,7 +57,8 @@ void CLTwitterEngine::startStreamingWithTweetHandler(CLStreamHandler handler)
                 handler(object);
             return;
         }
-        qInfo("CANNOT HANDLE JSON:\n%s", qUtf8Printable(UrlEncoding::toString(converted)));
+        qInfo("CANNOT HANDLE JSON: %lld bytes, %s", static_cast<long long>(message.size()),
+              qUtf8Printable(kindOf(converted)));
     };
     // A broken stream is not reported: it simply delivers nothing more.
     auto connection = URLConnection::initWithRequest_dataReceiver_erorrHandler(

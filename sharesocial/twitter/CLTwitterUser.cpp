@@ -89,7 +89,9 @@ QImage CLTwitterUser::profileImage() const
     if (url.isEmpty())
         return {};
     std::optional<platform::NetworkError> error;
-    const QByteArray data = platform::HttpFetcher::fetcherWithURL(url)->executableFetchWithError(&error);
+    platform::HttpRequest request(url);
+    request.setMaxAnswerBytes(platform::HttpRequest::kMaxImageAnswerBytes);
+    const QByteArray data = platform::HttpFetcher::fetcherWithRequest(request)->executableFetchWithError(&error);
     if (error)
         return {};
     return QImage::fromData(data);

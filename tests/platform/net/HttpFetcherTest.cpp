@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <optional>
@@ -52,6 +53,21 @@ CannedAnswer answerFor(const RecordedRequest& request)
     }
     if (path == "/forbidden")
         return CannedAnswer::json("{\"error\":\"no\"}", 403);
+    // Statuses Qt files under other errors of its own.
+    for (int status : {400, 407, 418, 500, 503}) {
+        if (path == "/status/" + QByteArray::number(status))
+            return CannedAnswer::json("{\"status\":" + QByteArray::number(status) + "}", status);
+    }
+    if (path.startsWith("/big/")) {
+        // /big/<announced>/<sent>: announces one length (or none, -1) and
+        // sends that many bytes, then keeps the connection open.
+        const QList<QByteArray> parts = path.split('/');
+        CannedAnswer a;
+        a.contentLength = parts.value(2).toLongLong();
+        a.body = QByteArray(parts.value(3).toLongLong(), 'x');
+        a.holdOpen = true;
+        return a;
+    }
     if (path == "/hang-up") {
         CannedAnswer a;
         a.kind = CannedAnswer::CloseWithoutAnswer;
@@ -104,6 +120,11 @@ TEST_F(HttpFetcherTest, OutcomeFollowsStatusAndTransportTable)
         {"/no-content", std::nullopt},
         {"/moved", 302},
         {"/forbidden", 403},
+        {"/status/400", 400},
+        {"/status/407", 407},
+        {"/status/418", 418},
+        {"/status/500", 500},
+        {"/status/503", 503},
         {"/hang-up", NetworkError::NetworkConnectionLost},
     };
     for (const Case& c : cases) {
@@ -114,9 +135,15 @@ TEST_F(HttpFetcherTest, OutcomeFollowsStatusAndTransportTable)
         ASSERT_EQ(result.error.has_value(), c.code.has_value());
         if (c.code) {
             EXPECT_EQ(result.error->code(), *c.code);
-            EXPECT_TRUE(result.data.isNull());
+            // A refusal's body comes along, for the log; a transport
+            // failure has none.
+            if (*c.code >= 300)
+                EXPECT_EQ(result.error->domain(), NetworkError::kHTTPStatusDomain);
+            else
+                EXPECT_TRUE(result.data.isEmpty());
         }
     }
+    EXPECT_EQ(fetch(request("/status/418")).data, "{\"status\":418}");
     EXPECT_EQ(fetch(request("/ok")).data, "{\"fine\":true}");
 }
 
@@ -144,6 +171,63 @@ TEST_F(HttpFetcherTest, StalledAnswerTimesOut)
     const FetchResult result = fetch(stalled);
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->code(), NetworkError::TimedOut);
+}
+
+// The answer stops being read at the request's bound: one that announces
+// more fails at its header, one that does not at the bound, and neither
+// waits for the rest (the peer never sends it: waiting would end in the
+// 30-second time-out).
+TEST_F(HttpFetcherTest, AnswersPastTheBoundFailWithoutReadingFurther)
+{
+    struct Case {
+        const char* path;
+        qint64 bound;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"/big/300000000/10", 1000, true},   // announces 300 MB
+        {"/big/-1/5000", 1000, true},        // no length, sends past the bound
+        {"/big/2000000/2000000", HttpRequest::kMaxUploadAnswerBytes, true},
+        {"/big/1000/1000", 1000, false},     // exactly the bound
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpRequest big = request(QString::fromLatin1(c.path));
+        big.setTimeoutInterval(30);
+        big.setMaxAnswerBytes(c.bound);
+        QElapsedTimer clock;
+        clock.start();
+        FetchResult result;
+        auto fetcher = HttpFetcher::fetcherWithRequest(big);
+        fetcher->beginFetchWithCompletionHandler(
+            [&result](const QByteArray& data, const std::optional<NetworkError>& error) {
+                result.done = true;
+                result.data = data;
+                result.error = error;
+            });
+        fetcher.reset();
+        ASSERT_TRUE(spinUntil([&] { return result.done; }, 15000));
+        EXPECT_LT(clock.elapsed(), 15000);
+        if (!c.fails) {
+            EXPECT_FALSE(result.error);
+            EXPECT_EQ(result.data.size(), c.bound);
+            continue;
+        }
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->code(), NetworkError::DataLengthExceedsMaximum);
+        EXPECT_TRUE(result.error->localizedDescription().contains(QString::number(c.bound)));
+        EXPECT_TRUE(result.data.isEmpty());
+    }
+}
+
+TEST_F(HttpFetcherTest, EveryRequestHasABoundByDefault)
+{
+    EXPECT_EQ(HttpRequest(QUrl("https://x.test/")).maxAnswerBytes(), HttpRequest::kMaxStructuredAnswerBytes);
+    HttpRequest big = request("/big/-1/9000000");
+    big.setTimeoutInterval(30);
+    const FetchResult result = fetch(big);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code(), NetworkError::DataLengthExceedsMaximum);
 }
 
 TEST_F(HttpFetcherTest, OnlyWebAddressesAreFetched)

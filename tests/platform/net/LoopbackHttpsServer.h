@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "tests/support/TestSupport.h"
 
@@ -54,6 +55,12 @@ struct CannedAnswer {
     QByteArray body;
     // An Answer is written this long after the request has come in.
     int delayMs = 0;
+    // Content-Length sent instead of the body's own size; negative: none
+    // (the body then ends when the connection closes).
+    std::optional<qint64> contentLength;
+    // After the body the connection stays open, as a peer that has more to
+    // send but does not send it.
+    bool holdOpen = false;
 
     static CannedAnswer json(const QByteArray& body, int status = 200)
     {
@@ -230,12 +237,16 @@ private:
         QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";
         for (const auto& h : answer.headers)
             out += h.first + ": " + h.second + "\r\n";
-        out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        const qint64 length = answer.contentLength.value_or(answer.body.size());
+        if (length >= 0)
+            out += "Content-Length: " + QByteArray::number(length) + "\r\n";
         out += "Connection: close\r\n\r\n";
         out += answer.body;
-        QTimer::singleShot(answer.delayMs, socket, [socket, out] {
+        const bool holdOpen = answer.holdOpen;
+        QTimer::singleShot(answer.delayMs, socket, [socket, out, holdOpen] {
             socket->write(out);
-            socket->disconnectFromHost();
+            if (!holdOpen)
+                socket->disconnectFromHost();
         });
     }
 

@@ -177,6 +177,39 @@ TEST_F(FlickrPeer, UploadIsASignedMultipartPostAndItsXmlAnswerDecides)
     }
 }
 
+// Answers past their bound stop the download: the peer never finishes
+// them, so a client that kept reading would wait for its 60-second time-out.
+TEST_F(FlickrPeer, OversizedAnswersFailWithoutBeingReadToTheEnd)
+{
+    struct Case {
+        bool upload;
+        std::optional<qint64> announced;
+        qint64 sent;
+    };
+    for (const Case& c : {Case{true, 2 * 1024 * 1024, 1024 * 1024 + 1}, Case{true, -1, 1024 * 1024 + 1},
+                          Case{false, -1, 100 * 1024}}) {
+        SCOPED_TRACE(c.upload ? "upload" : "request token");
+        LoopbackHttpsServer server([&](const RecordedRequest&) {
+            CannedAnswer a;
+            a.contentLength = c.announced;
+            a.body = QByteArray(c.sent, 'x');
+            a.holdOpen = true;
+            return a;
+        });
+        FlickrAPIContext context(kKey, kSecret, hostsOf(server));
+        context.setOAuthToken(QStringLiteral("at"));
+        context.setOAuthTokenSecret(QStringLiteral("as"));
+        FlickrAPIRequest request(&context);
+        Heard heard;
+        request.setDelegate(&heard);
+        ASSERT_TRUE(c.upload ? request.uploadImageStream_suggestedFilename_MIMEType_arguments(
+                                   "JPEGBYTES", "quv.jpg", "image/jpeg", {{"is_public", "0"}})
+                             : request.fetchOAuthRequestTokenWithCallbackURL(QUrl("oatransquv://callback")));
+        ASSERT_TRUE(spinUntil([&] { return !heard.events.isEmpty(); }, 20000));
+        EXPECT_EQ(heard.events, QStringList{"fail:-1103"});
+    }
+}
+
 TEST(FlickrOAuthCallback, OnlyTheCallbackAddressIsRead)
 {
     const QUrl base(QStringLiteral("oatransquv://callback"));

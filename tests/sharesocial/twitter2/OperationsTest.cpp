@@ -518,10 +518,18 @@ TEST_F(OperationsTest, MergedMessagesComeNewestFirst)
     EXPECT_EQ(CLNetworkUsageController::sharedController()->count(), countBefore);
 }
 
+namespace {
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) { g_log.append(message); }
+} // namespace
+
 TEST_F(OperationsTest, MergedMessagesReportOneFailureOnce)
 {
-    answer("/1/direct_messages.json", "{}", 401);
-    answer("/1/direct_messages/sent.json", "{}", 500);
+    // The service's reasons, which the listing logs.
+    answer("/1/direct_messages.json", "{\"errors\":\"rate limited\"}", 401);
+    answer("/1/direct_messages/sent.json", "{\"errors\":\"over capacity\"}", 500);
+    g_log.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
     int calls = 0;
     std::optional<NetworkError> error;
     CLTwitterEngine::sharedEngine()->getRecentDirectMessagesWithCompletionHandler([&](auto list, const auto& e) {
@@ -536,4 +544,7 @@ TEST_F(OperationsTest, MergedMessagesReportOneFailureOnce)
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->code() == 401 || error->code() == 500);
     EXPECT_EQ(CLNetworkUsageController::sharedController()->count(), countBefore);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_log.contains("{\"errors\":\"rate limited\"}")) << g_log.join('|').toStdString();
+    EXPECT_TRUE(g_log.contains("{\"errors\":\"over capacity\"}")) << g_log.join('|').toStdString();
 }

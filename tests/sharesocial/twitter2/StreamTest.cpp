@@ -116,7 +116,7 @@ TEST_F(StreamTest, DeliversEachRecognisedMessageAndLogsTheRest)
                             "\r\n\r\n"
                             R"({"favorited": false, "text": "hi", "user": {"name": "Bo"}})"
                             "\r\n"
-                            R"({"friends": [1, 2]})"
+                            R"({"friends": [1, 2], "text": "meet me at noon"})"
                             "\r\n"
                             "not json\r\n";
     LoopbackHttpsServer server([&](const RecordedRequest&) { return CannedAnswer::json(body); });
@@ -137,8 +137,12 @@ TEST_F(StreamTest, DeliversEachRecognisedMessageAndLogsTheRest)
     const auto tweet = std::dynamic_pointer_cast<CLTweet>(objects[1]);
     ASSERT_TRUE(tweet);
     EXPECT_EQ(tweet->description(), "Bo: hi");
-    EXPECT_EQ(g_log.filter("CANNOT HANDLE JSON:\n").size(), 2);
-    EXPECT_TRUE(g_log.contains(QStringLiteral("CANNOT HANDLE JSON:\n{\"friends\":[1,2]}")));
+    // What is not taken is logged by size and kind, never by its words.
+    EXPECT_EQ(g_log.filter("CANNOT HANDLE JSON").size(), 2);
+    EXPECT_TRUE(g_log.contains(QStringLiteral("CANNOT HANDLE JSON: 46 bytes, an object")));
+    EXPECT_TRUE(g_log.contains(QStringLiteral("CANNOT HANDLE JSON: 8 bytes, no JSON")));
+    EXPECT_TRUE(g_log.filter("noon").isEmpty());
+    EXPECT_TRUE(g_log.filter("friends").isEmpty());
     EXPECT_TRUE(g_log.contains(QStringLiteral("Good so far.")));
 
     const auto requests = server.requests();
