@@ -32,46 +32,14 @@
 #include "model/vocabulary/QKLocalizedString.h"
 #include "model/vocabulary/QKNotifications.h"
 
-// The panels are made here when their classes are part of the build; until
-// then their places in the tab controls stay empty.
-#if __has_include("app/QKTemplateShowCtrl.h")
-#include "app/QKTemplateShowCtrl.h"
-#define TSY_HAS_TEMPLATE_PANEL 1
-#endif
-#if __has_include("app/QKMatterCtrl.h")
-#include "app/QKMatterCtrl.h"
-#define TSY_HAS_MATTER_PANEL 1
-#elif __has_include("app/QKiPhoto/QKMatterCtrl.h")
-#include "app/QKiPhoto/QKMatterCtrl.h"
-#define TSY_HAS_MATTER_PANEL 1
-#endif
-#if __has_include("app/QKBaseSetCtrl.h")
-#include "app/QKBaseSetCtrl.h"
-#define TSY_HAS_BASESET_PANEL 1
-#endif
-#if __has_include("app/QKBackgroundViewCtrl.h")
 #include "app/QKBackgroundViewCtrl.h"
-#define TSY_HAS_BACKGROUND_PANEL 1
-#endif
-#if __has_include("app/QKLayoutViewCtrl.h")
-#include "app/QKLayoutViewCtrl.h"
-#define TSY_HAS_LAYOUT_PANEL 1
-#endif
-#if __has_include("app/QKClipArtCtrl.h")
-#include "app/QKClipArtCtrl.h"
-#define TSY_HAS_CLIPART_PANEL 1
-#endif
-#if __has_include("app/QKCalendarViewCtrler.h")
-#include "app/QKCalendarViewCtrler.h"
-#define TSY_HAS_CALENDAR_PANEL 1
-#elif __has_include("app/QKCalendarCtrlView/QKCalendarViewCtrler.h")
+#include "app/QKBaseSetCtrl.h"
 #include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
-#define TSY_HAS_CALENDAR_PANEL 1
-#endif
-#if __has_include("app/QKTextTemplateCtrl.h")
+#include "app/QKClipArtCtrl.h"
+#include "app/QKLayoutViewCtrl.h"
+#include "app/QKTemplateShowCtrl.h"
 #include "app/QKTextTemplateCtrl.h"
-#define TSY_HAS_TEXT_PANEL 1
-#endif
+#include "app/QKiPhoto/QKMatterCtrl.h"
 
 namespace {
 
@@ -229,35 +197,18 @@ void AppDelegate::initViewCtrl()
 {
     _tempCtrlArr.clear();
     _elementCtrlArr.clear();
-    [[maybe_unused]] auto add = [](QList<QKViewCtrl*>& list, QKViewCtrl* panel) {
-        if (panel)
-            list.append(panel);
-    };
+    auto add = [](QList<QKViewCtrl*>& list, QKViewCtrl* panel) { list.append(panel); };
 
-#ifdef TSY_HAS_TEMPLATE_PANEL
     add(_tempCtrlArr, templateCtrl());
-#endif
-#ifdef TSY_HAS_MATTER_PANEL
     add(_tempCtrlArr, makePanel<QKMatterCtrl>(this, "QKMatterView"));
-#endif
 
-#ifdef TSY_HAS_BASESET_PANEL
     add(_elementCtrlArr, makePanel<QKBaseSetCtrl>(this, "QKBaseSetView"));
-#endif
-#ifdef TSY_HAS_BACKGROUND_PANEL
     add(_elementCtrlArr, bgCtrl());
-#endif
     // The border and clip-art panels of the tab are objects of their own,
     // apart from those of layoutCtrl() and clipArtCtrl().
-#ifdef TSY_HAS_LAYOUT_PANEL
     add(_elementCtrlArr, makePanel<QKLayoutViewCtrl>(this, "QKLayoutView"));
-#endif
-#ifdef TSY_HAS_CLIPART_PANEL
     add(_elementCtrlArr, makePanel<QKClipArtCtrl>(this, "QKClipArt"));
-#endif
-#ifdef TSY_HAS_CALENDAR_PANEL
     add(_elementCtrlArr, calendarCtrl());
-#endif
 }
 
 void AppDelegate::setSubViewDefaultFrame()
@@ -434,55 +385,43 @@ void AppDelegate::saveTemplateAction()
 
 QKTemplateShowCtrl* AppDelegate::templateCtrl()
 {
-#ifdef TSY_HAS_TEMPLATE_PANEL
     if (!_templateCtrl)
         _templateCtrl = makePanel<QKTemplateShowCtrl>(this, "QKTemplateShowView");
-#endif
     return _templateCtrl;
 }
 
 QKCalendarViewCtrler* AppDelegate::calendarCtrl()
 {
-#ifdef TSY_HAS_CALENDAR_PANEL
     if (!_calendarCtrl)
         _calendarCtrl = makePanel<QKCalendarViewCtrler>(this, "QKCalendarViewCtrler");
-#endif
     return _calendarCtrl;
 }
 
 QKBackgroundViewCtrl* AppDelegate::bgCtrl()
 {
-#ifdef TSY_HAS_BACKGROUND_PANEL
     if (!_bgCtrl)
         _bgCtrl = makePanel<QKBackgroundViewCtrl>(this, "QKBackgroundView");
-#endif
     return _bgCtrl;
 }
 
 QKTextTemplateCtrl* AppDelegate::textCtrl()
 {
-#ifdef TSY_HAS_TEXT_PANEL
     if (!_textCtrl)
         _textCtrl = makePanel<QKTextTemplateCtrl>(this, "QKTextTemplate");
-#endif
     return _textCtrl;
 }
 
 QKClipArtCtrl* AppDelegate::clipArtCtrl()
 {
-#ifdef TSY_HAS_CLIPART_PANEL
     if (!_clipArt)
         _clipArt = makePanel<QKClipArtCtrl>(this, "QKClipArt");
-#endif
     return _clipArt;
 }
 
 QKLayoutViewCtrl* AppDelegate::layoutCtrl()
 {
-#ifdef TSY_HAS_LAYOUT_PANEL
     if (!_layoutCtrl)
         _layoutCtrl = makePanel<QKLayoutViewCtrl>(this, "QKLayoutView");
-#endif
     return _layoutCtrl;
 }
 

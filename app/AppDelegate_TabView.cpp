@@ -16,57 +16,15 @@
 #include "model/QKTemplate.h"
 #include "model/vocabulary/QKNotifications.h"
 
-// The panels' headers keep guarded pointers to widgets they only declare;
-// the widget classes must be complete wherever those headers are read.
-#if __has_include("app/QKTemplateShowCtrl.h") || __has_include("app/QKMatterCtrl.h")
-#include <QtWidgets>
-#endif
-#if __has_include("app/QKTemplateShowCtrl.h")
-#include "app/QKImageBrowserView.h"
-#include "app/QKOutlineView.h"
-#include "app/QKTemplateShowCtrl.h"
-#define TSY_HAS_TEMPLATE_PANEL 1
-#endif
-#if __has_include("app/QKMatterCtrl.h")
-#include "app/QKMatterCtrl.h"
-#define TSY_HAS_MATTER_PANEL 1
-#elif __has_include("app/QKiPhoto/QKMatterCtrl.h")
-#include "app/QKiPhoto/QKMatterCtrl.h"
-#define TSY_HAS_MATTER_PANEL 1
-#endif
-#if __has_include("app/QKLayoutViewCtrl.h")
-#include "app/QKLayoutViewCtrl.h"
-#define TSY_HAS_LAYOUT_PANEL 1
-#endif
-#if __has_include("app/QKClipArtCtrl.h")
 #include "app/QKClipArtCtrl.h"
-#define TSY_HAS_CLIPART_PANEL 1
-#endif
+#include "app/QKLayoutViewCtrl.h"
+#include "app/QKTemplateShowCtrl.h"
+#include "app/QKiPhoto/QKMatterCtrl.h"
 
 namespace {
 
 constexpr char kLeftTab[] = "leftTab";
 constexpr char kRightTab[] = "rightTab";
-
-// A left panel's browser takes the zoom when its class offers it.
-template <class Panel>
-void setBrowserZoom(QKViewCtrl* panel, double value)
-{
-    if (auto* typed = dynamic_cast<Panel*>(panel)) {
-        if constexpr (requires { typed->setIKViewZoomValue(value); })
-            typed->setIKViewZoomValue(value);
-    }
-}
-
-// The clip-art panel is told the frame template when its class takes it.
-template <class Panel>
-void tellClipArtPanel(QKViewCtrl* panel, const QString& identify)
-{
-    if (auto* typed = dynamic_cast<Panel*>(panel)) {
-        if constexpr (requires { typed->addClipArtCtrl(identify); })
-            typed->addClipArtCtrl(identify);
-    }
-}
 
 bool isBorderPanel(const QKViewCtrl* panel)
 {
@@ -220,12 +178,10 @@ void AppDelegate::itemSelectedChangded_withTabView(const QString& title, QKTabVi
         for (QKViewCtrl* panel : _tempCtrlArr) {
             if (!panel || panel->identify() != title)
                 continue;
-#ifdef TSY_HAS_TEMPLATE_PANEL
-            setBrowserZoom<QKTemplateShowCtrl>(panel, _ikViewZoomValue);
-#endif
-#ifdef TSY_HAS_MATTER_PANEL
-            setBrowserZoom<QKMatterCtrl>(panel, _ikViewZoomValue);
-#endif
+            if (auto* templates = dynamic_cast<QKTemplateShowCtrl*>(panel))
+                templates->setIKViewZoomValue(_ikViewZoomValue);
+            else if (auto* photos = dynamic_cast<QKMatterCtrl*>(panel))
+                photos->setIKViewZoomValue(_ikViewZoomValue);
             setSliderCtrlValue(_ikViewZoomValue);
         }
     }
@@ -263,22 +219,15 @@ void AppDelegate::changeClipArtCtrlStatus(const QString& templateIdentify)
         // A frame template: a clip-art panel directly after the border panel.
         const qint64 at = _elementCtrlArr.size() > 2 && isBorderPanel(_elementCtrlArr[2]) ? 3 : 2;
         if (!(at < _elementCtrlArr.size() && isClipArtPanel(_elementCtrlArr[at]))) {
-#ifdef TSY_HAS_CLIPART_PANEL
-            if (QKViewCtrl* clipArt = clipArtCtrl())
-                _elementCtrlArr.insert(std::min<qint64>(at, _elementCtrlArr.size()), clipArt);
-#endif
+            _elementCtrlArr.insert(std::min<qint64>(at, _elementCtrlArr.size()), clipArtCtrl());
         }
         if (at < _elementCtrlArr.size() && isClipArtPanel(_elementCtrlArr[at])) {
-#ifdef TSY_HAS_CLIPART_PANEL
-            tellClipArtPanel<QKClipArtCtrl>(_elementCtrlArr[at], templateIdentify);
-#endif
+            if (auto* clipArt = dynamic_cast<QKClipArtCtrl*>(_elementCtrlArr[at]))
+                clipArt->addClipArtCtrl(templateIdentify);
         }
     } else {
         if (!(_elementCtrlArr.size() > 2 && isBorderPanel(_elementCtrlArr[2]))) {
-#ifdef TSY_HAS_LAYOUT_PANEL
-            if (QKViewCtrl* border = layoutCtrl())
-                _elementCtrlArr.insert(std::min<qint64>(2, _elementCtrlArr.size()), border);
-#endif
+            _elementCtrlArr.insert(std::min<qint64>(2, _elementCtrlArr.size()), layoutCtrl());
         }
         if (_elementCtrlArr.size() > 3 && isClipArtPanel(_elementCtrlArr[3]))
             _elementCtrlArr.removeAt(3);

@@ -2,27 +2,7 @@
 
 #include "canvas/AppDelegate.h"
 
-#if __has_include("app/QKCalendarViewCtrler.h")
-#include "app/QKCalendarViewCtrler.h"
-#define TSY_HAS_CALENDAR_PANEL 1
-#elif __has_include("app/QKCalendarCtrlView/QKCalendarViewCtrler.h")
 #include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
-#define TSY_HAS_CALENDAR_PANEL 1
-#endif
-
-namespace {
-
-// The calendar panel is told only when it takes a calendar.
-template <class Panel>
-void handCalendar(Panel* panel, const std::shared_ptr<QKCalendar>& calendar)
-{
-    if constexpr (requires { panel->setCalendar(calendar); }) {
-        if (panel)
-            panel->setCalendar(calendar);
-    }
-}
-
-} // namespace
 
 QKTabViewDelegateAdapter::QKTabViewDelegateAdapter(AppDelegate* controller)
     : QObject(controller), m_controller(controller)
@@ -94,9 +74,8 @@ void QKTabViewDelegateAdapter::tabAutoAnimation(std::int32_t resourceType)
     m_controller->tabAutoAnimation(resourceType);
 }
 
-void QKTabViewDelegateAdapter::setCalendar([[maybe_unused]] const std::shared_ptr<QKCalendar>& calendar)
+void QKTabViewDelegateAdapter::setCalendar(const std::shared_ptr<QKCalendar>& calendar)
 {
-#ifdef TSY_HAS_CALENDAR_PANEL
-    handCalendar(m_controller->calendarCtrl(), calendar);
-#endif
+    if (QKCalendarViewCtrler* panel = m_controller->calendarCtrl())
+        panel->setCalendar(calendar);
 }

@@ -37,10 +37,7 @@
 #include "platform/Defaults.h"
 #include "platform/KeyedArchive.h"
 
-#if __has_include("app/QKTpChangeTips.h")
 #include "app/QKTpChangeTips.h"
-#define TSY_HAS_TEMPLATE_CHANGE_TIPS 1
-#endif
 
 namespace {
 
@@ -135,7 +132,6 @@ QKTemplateShowCtrl::QKTemplateShowCtrl(const QString& nibName, QObject* parent)
         box.exec();
         return box.clickedButton() == ok;
     };
-#ifdef TSY_HAS_TEMPLATE_CHANGE_TIPS
     // The warning is made on first use and kept (it remembers its switch).
     m_changeWarning = [this, tips = QPointer<QKTpChangeTips>()]() mutable {
         if (!tips)
@@ -145,7 +141,6 @@ QKTemplateShowCtrl::QKTemplateShowCtrl(const QString& nibName, QObject* parent)
         tips->setBClickCancel(false);
         return cancelled;
     };
-#endif
     m_namePrompt = [this](const QString& currentName) {
         QWidget* parentWidget = isViewLoaded() ? view()->window() : nullptr;
         bool ok = false;

@@ -50,17 +50,7 @@ const QString kUser = QStringLiteral("User");
 const QString kNewCategoryName = QStringLiteral("Untitled");
 constexpr qsizetype kLongestCategoryName = 32;
 
-// The controller answers what the collage uses. Camera drops are handed on
-// once the device import gives the controller an operation for them.
-template <class Controller>
-void forwardDeviceImages(Controller* controller, const platform::IndexSet& indexes)
-{
-    if constexpr (requires { controller->dragDeviceImageAsMetter(indexes); })
-        controller->dragDeviceImageAsMetter(indexes);
-    else
-        (void)controller, (void)indexes;
-}
-
+// The controller answers what the collage uses and takes camera drops.
 class ControllerMatterDelegate : public QKMatterDelegate {
 public:
     explicit ControllerMatterDelegate(AppDelegate* controller) : m_controller(controller) {}
@@ -74,7 +64,7 @@ public:
     }
     void dragDeviceImageAsMetter(const platform::IndexSet& indexes) override
     {
-        forwardDeviceImages(m_controller, indexes);
+        m_controller->dragDeviceImageAsMetter(indexes);
     }
 
 private:
