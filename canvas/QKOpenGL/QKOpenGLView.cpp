@@ -506,6 +506,25 @@ int QKOpenGLView::clickCount(const QMouseEvent* event)
 
 void QKOpenGLView::mousePressEvent(QMouseEvent* event)
 {
+    mouseDown(event);
+}
+
+void QKOpenGLView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A widget never sees the press that made Qt synthesise a double click:
+    // this event stands in for it. Only where that press did arrive (events
+    // sent straight to the view) has the click been counted already.
+    const bool pressSeen = m_clickCount >= 2 && m_lastPressTime == event->timestamp()
+        && m_lastPressPosition == event->position();
+    if (pressSeen) {
+        event->accept();
+        return;
+    }
+    mouseDown(event);
+}
+
+void QKOpenGLView::mouseDown(QMouseEvent* event)
+{
     const platform::Point point = viewPoint(event->position());
     m_isPressCmdKey = event->modifiers().testFlag(Qt::ControlModifier);
     const int count = clickCount(event);
@@ -516,13 +535,6 @@ void QKOpenGLView::mousePressEvent(QMouseEvent* event)
             m_delegate->doubleClickOfDownPoint_sender(point, this);
     }
     m_bounds.setScalingChangedStatus(QKCollageBounds::kFit);
-    event->accept();
-}
-
-void QKOpenGLView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // Qt follows the second press with this event; the press itself already
-    // went out as a double click.
     event->accept();
 }
 

@@ -139,6 +139,8 @@ private:
     void dropPaths(const QStringList& paths);
     QCursor stretchCursor(std::int32_t type);
     int clickCount(const QMouseEvent* event);
+    // A press, or the double click Qt delivers in place of the second one.
+    void mouseDown(QMouseEvent* event);
 
     QKOpenGLViewDelegate* m_delegate = nullptr;
     std::shared_ptr<QKOpenGLScene> _backgroundScene;
