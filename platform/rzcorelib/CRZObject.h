@@ -2,7 +2,10 @@
 
 // The small base that the photo-library reader's data classes stand on, with
 // its one logging entry point. Plain C++ with no Qt: the reader is a shared
-// library of its own.
+// library of its own, and the one home of this class in a process. It is built
+// with hidden symbols, so the class is marked as part of the reader's interface:
+// the reader's exported classes derive from it.
+#define RZCORELIB_EXPORT __attribute__((visibility("default")))
 
 enum RZLogType {
     RZLogTypeInfo = 0,
@@ -10,7 +13,7 @@ enum RZLogType {
     RZLogTypeError = 2,
 };
 
-class CRZObject {
+class RZCORELIB_EXPORT CRZObject {
 public:
     CRZObject() = default;
     virtual ~CRZObject();
