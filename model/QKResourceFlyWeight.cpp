@@ -366,7 +366,8 @@ void QKResourceFlyWeight::removeFlyWeight_resourceType(const QString& identify, 
 
     // The result is what dropping the entry in place would leave: the later
     // entries and the end table move down over it, the record leaves the
-    // table and the records after it point lower by the bytes removed.
+    // table, and the records whose bytes lay after it point lower by the
+    // bytes removed (the table need not list entries in file order).
     const std::uint64_t removed = found->size + StoreIndex::kRecordSize;
     const std::uint64_t entryStart = found->location - StoreIndex::kRecordSize;
     const qsizetype position = table->firstByName.value(identify);
@@ -386,9 +387,11 @@ void QKResourceFlyWeight::removeFlyWeight_resourceType(const QString& identify, 
     }
     // Records are carried over byte for byte; only the locations change.
     endTableBytes.remove(position * StoreIndex::kRecordSize, StoreIndex::kRecordSize);
-    for (qsizetype i = position; i * StoreIndex::kRecordSize < endTableBytes.size(); ++i) {
+    for (qsizetype i = 0; i * StoreIndex::kRecordSize < endTableBytes.size(); ++i) {
         char* field = endTableBytes.data() + i * StoreIndex::kRecordSize + StoreIndex::kNameFieldSize;
-        StoreIndex::writeU64(field, StoreIndex::readU64(field) - removed);
+        const std::uint64_t location = StoreIndex::readU64(field);
+        if (location > found->location)
+            StoreIndex::writeU64(field, location - removed);
     }
 
     StoreIndex::writeU64(header.data() + StoreIndex::kEndTableOffsetField, table->endTableOffset - removed);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 std::uint64_t StoreIndex::readU64(const char* bytes)
@@ -131,6 +132,24 @@ std::shared_ptr<StoreIndex::Table> StoreIndex::readTable(const QString& path)
             table->firstByName.insert(name, static_cast<int>(i));
         if (!recordIsSound(table->records.back(), offset))
             table->wellFormed = false;
+    }
+    // Entries may be listed in any order, but no two may share bytes: a
+    // removal moves everything after the removed entry, and overlapping
+    // entries would move with both.
+    if (table->wellFormed) {
+        std::vector<const Record*> byLocation;
+        byLocation.reserve(table->records.size());
+        for (const Record& record : table->records)
+            byLocation.push_back(&record);
+        std::sort(byLocation.begin(), byLocation.end(),
+            [](const Record* a, const Record* b) { return a->location < b->location; });
+        for (size_t i = 1; i < byLocation.size(); ++i) {
+            const Record& previous = *byLocation[i - 1];
+            if (previous.location + previous.size > byLocation[i]->location - kRecordSize) {
+                table->wellFormed = false;
+                break;
+            }
+        }
     }
     return table;
 }

@@ -38,8 +38,9 @@ public:
         std::vector<Record> records;
         // Name -> position of the first record of that name.
         QHash<QString, int> firstByName;
-        // The end table is a whole number of records and every record lies
-        // in the data area: only such a store is rewritten.
+        // The end table is a whole number of records, every record lies in
+        // the data area and no two entries overlap: only such a store is
+        // rewritten.
         bool wellFormed = false;
 
         // The first record named `name` when its bytes lie inside the data

@@ -115,6 +115,30 @@ TEST_F(StoreTest, RemovingMovesLaterEntriesAndLowersTheirLocations)
     }
 }
 
+TEST_F(StoreTest, RemovingFromATableOutOfFileOrderLowersOnlyTheEntriesAfterIt)
+{
+    // The end table lists the later entry first; removing either one must
+    // leave the other pointing at its own picture.
+    const QString a = makeImageFile("pattern_a.png", 3, 4, qRgb(255, 0, 0));
+    const QString b = makeImageFile("pattern_b.png", 5, 6, qRgb(0, 0, 255));
+    const QByteArray inOrder = referenceStore({{"Frame_a.png", readFile(a)}, {"Frame_b.png", readFile(b)}});
+    const qsizetype table = static_cast<qsizetype>(readU64At(inOrder, 80));
+    const QByteArray swapped = inOrder.left(table) + inOrder.mid(table + 80, 80) + inOrder.mid(table, 80);
+    for (const char* removed : {"Frame_b.png", "Frame_a.png"}) {
+        SCOPED_TRACE(removed);
+        ASSERT_TRUE(writeFile(storePath("frame.tsy"), swapped));
+        QKResourceFlyWeight store;
+        store.removeFlyWeight_resourceType(removed, kFrame);
+        const QString kept = QString(removed) == "Frame_b.png" ? "Frame_a.png" : "Frame_b.png";
+        const QByteArray file = readFile(storePath("frame.tsy"));
+        const std::vector<RawRecord> after = rawRecords(file);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0].name, kept.toUtf8());
+        EXPECT_EQ(after[0].location, 88u + 80u);
+        EXPECT_EQ(store.getFlyWeight_resourceType(kept, kFrame), QImage(kept == "Frame_a.png" ? a : b));
+    }
+}
+
 TEST_F(StoreTest, RemovingAnUnknownIdentifyLeavesTheStoreAlone)
 {
     QKResourceFlyWeight store;
@@ -210,6 +234,7 @@ TEST_F(StoreTest, DamagedStoresFindNothingAndAreNotWritten)
         {"record inside the header", withU64(good, recordB + 64, 20), true, false},
         {"size that wraps around", withU64(good, recordB + 72, ~std::uint64_t(0) - 100), true, false},
         {"half a record at the end", good + QByteArray(30, 'z'), true, true},
+        {"records that overlap", withU64(good, recordB + 64, 88 + 80), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
