@@ -217,6 +217,9 @@ public:
     bool operator!=(const ArchiveValue& other) const { return !(*this == other); }
 
     struct Payload;
+    // The shared payload: two values with the same payload are one object
+    // of the archive (the archiver writes it once).
+    const std::shared_ptr<const Payload>& payload() const { return m_payload; }
 
 private:
     explicit ArchiveValue(std::shared_ptr<const Payload> payload);

@@ -1,4 +1,5 @@
 #include "platform/KeyedArchivePrivate.h"
+#include "platform/BinaryPlistWriter.h"
 
 #include "platform/Geometry.h"
 
@@ -41,13 +42,19 @@ QStringList builtInChain(const QString& name)
 } // namespace
 
 struct KeyedArchiver::Impl {
-    plist_t objects = plist_new_array();
+    // $objects, indexed by UID. Kept out of libplist until the end: its
+    // arrays are linked lists, and filling a reserved slot there walks them.
+    std::vector<plist_t> objects;
     plist_t top = plist_new_dict();
     plist_t root = nullptr; // the assembled archive, once finished
     std::vector<plist_t> current; // dictionaries being filled, innermost last
     QHash<const Codable*, quint64> objectUIDs;
     QSet<const Codable*> inProgress;
     std::vector<std::shared_ptr<Codable>> keepAlive; // so that an address is never reused
+    // Values that were one object when read (an array several arrays refer
+    // to) stay one object when written, instead of a copy per reference.
+    QHash<const ArchiveValue::Payload*, quint64> sharedUIDs;
+    std::vector<std::shared_ptr<const ArchiveValue::Payload>> keepPayloads;
     QHash<QString, quint64> classUIDs;
     QHash<QString, quint64> stringUIDs;
     QHash<qint64, quint64> integerUIDs;
@@ -60,7 +67,7 @@ struct KeyedArchiver::Impl {
 
     Impl()
     {
-        plist_array_append_item(objects, plist_new_string("$null"));
+        objects.push_back(plist_new_string("$null"));
         current.push_back(top);
     }
 
@@ -69,7 +76,8 @@ struct KeyedArchiver::Impl {
         if (root) {
             plist_free(root);
         } else {
-            plist_free(objects);
+            for (plist_t node : objects)
+                plist_free(node);
             plist_free(top);
         }
     }
@@ -82,11 +90,11 @@ struct KeyedArchiver::Impl {
         }
     }
 
-    quint64 count() const { return plist_array_get_size(objects); }
+    quint64 count() const { return objects.size(); }
 
     quint64 append(plist_t node)
     {
-        plist_array_append_item(objects, node);
+        objects.push_back(node);
         if (count() > quint64(kMaxObjects))
             fail(u"too many objects"_qs);
         return count() - 1;
@@ -141,11 +149,13 @@ struct KeyedArchiver::Impl {
         fill(dict);
         current.pop_back();
         plist_dict_set_item(dict, "$class", plist_new_uid(classUID(className, chain)));
-        plist_array_set_item(objects, dict, uint32_t(uid));
+        plist_free(objects[uid]);
+        objects[uid] = dict;
         return uid;
     }
 
     quint64 encode(const ArchiveValue& v);
+    quint64 encodeValue(const ArchiveValue& v);
 };
 
 quint64 KeyedArchiver::Impl::encode(const ArchiveValue& v)
@@ -162,6 +172,34 @@ quint64 KeyedArchiver::Impl::encode(const ArchiveValue& v)
         ~DepthGuard() { --d; }
     } guard(depth);
 
+    switch (v.type()) {
+    case Type::Null:
+    case Type::Integer:
+    case Type::Real:
+    case Type::Bool:
+    case Type::Object:
+        // Numbers are written once per value, objects once per object.
+        return encodeValue(v);
+    case Type::String:
+        if (!v.isMutable())
+            return encodeValue(v);
+        break;
+    default:
+        break;
+    }
+    const ArchiveValue::Payload* identity = v.payload().get();
+    if (auto it = sharedUIDs.constFind(identity); it != sharedUIDs.constEnd())
+        return *it;
+    const quint64 uid = encodeValue(v);
+    if (!failed) {
+        keepPayloads.push_back(v.payload());
+        sharedUIDs.insert(identity, uid);
+    }
+    return uid;
+}
+
+quint64 KeyedArchiver::Impl::encodeValue(const ArchiveValue& v)
+{
     const QString className = v.className();
     switch (v.type()) {
     case Type::Null:
@@ -311,7 +349,8 @@ quint64 KeyedArchiver::Impl::encode(const ArchiveValue& v)
         if (chain.isEmpty())
             chain = QStringList{className, u"NSObject"_qs};
         plist_dict_set_item(dict, "$class", plist_new_uid(classUID(className, chain)));
-        plist_array_set_item(objects, dict, uint32_t(uid));
+        plist_free(objects[uid]);
+        objects[uid] = dict;
         return uid;
     }
     }
@@ -383,7 +422,11 @@ QByteArray KeyedArchiver::encodedData(PlistFormat format)
         plist_dict_set_item(d->root, "$version", newInteger(100000));
         plist_dict_set_item(d->root, "$archiver", plist_new_string("NSKeyedArchiver"));
         plist_dict_set_item(d->root, "$top", d->top);
-        plist_dict_set_item(d->root, "$objects", d->objects);
+        plist_t objects = plist_new_array();
+        for (plist_t node : d->objects)
+            plist_array_append_item(objects, node);
+        d->objects.clear();
+        plist_dict_set_item(d->root, "$objects", objects);
     }
     char* out = nullptr;
     uint32_t length = 0;
@@ -394,10 +437,7 @@ QByteArray KeyedArchiver::encodedData(PlistFormat format)
             bytes = QByteArray(out, qsizetype(length));
         plist_to_xml_free(out);
     } else {
-        plist_to_bin(d->root, &out, &length);
-        if (out)
-            bytes = QByteArray(out, qsizetype(length));
-        plist_to_bin_free(out);
+        bytes = writeBinaryPlist(d->root);
     }
     if (bytes.isEmpty())
         d->fail(u"property list could not be written"_qs);

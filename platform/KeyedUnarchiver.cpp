@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace platform {
@@ -85,11 +86,30 @@ const QStringList& attributeClasses()
     return list;
 }
 
+// The elements of a property-list array, in order. libplist 2.2 keeps a
+// parsed array as a linked list, so indexing it walks from the front; one
+// walk here keeps decoding linear in the size of the archive.
+std::vector<plist_t> arrayItems(plist_t array)
+{
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, iter, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    free(iter);
+    return items;
+}
+
 } // namespace
 
 struct KeyedUnarchiver::Impl {
     plist_t root = nullptr;
-    plist_t objects = nullptr;
+    std::vector<plist_t> objects; // $objects, indexed by UID
     quint64 count = 0;
     std::vector<plist_t> current; // dictionaries being read, innermost last
     KeyedUnarchiver* owner = nullptr;
@@ -160,7 +180,7 @@ struct KeyedUnarchiver::Impl {
         auto it = classNames.constFind(uid);
         if (it != classNames.constEnd())
             return *it;
-        plist_t cls = plist_array_get_item(objects, uint32_t(uid));
+        plist_t cls = objects[uid];
         plist_t name = typeOf(cls) == PLIST_DICT ? plist_dict_get_item(cls, "$classname") : nullptr;
         if (typeOf(name) != PLIST_STRING) {
             fail(u"malformed class description"_qs);
@@ -239,7 +259,7 @@ ArchiveValue KeyedUnarchiver::Impl::decode(quint64 uid, int list)
     if (inProgress.contains(uid))
         return fail(u"reference cycle"_qs);
 
-    plist_t node = plist_array_get_item(objects, uint32_t(uid));
+    plist_t node = objects[uid];
     ArchiveValue value;
     QString className;
     switch (typeOf(node)) {
@@ -322,10 +342,10 @@ ArchiveValue KeyedUnarchiver::Impl::decodeDictObject(quint64 uid, plist_t dict, 
         if (refs) {
             if (typeOf(refs) != PLIST_ARRAY)
                 return fail(u"NS.objects is not a list"_qs);
-            const uint32_t n = plist_array_get_size(refs);
-            items.reserve(n);
-            for (uint32_t i = 0; i < n && !failed; ++i)
-                items.append(decodeReference(plist_array_get_item(refs, i), list, false));
+            const std::vector<plist_t> refNodes = arrayItems(refs);
+            items.reserve(qsizetype(refNodes.size()));
+            for (size_t i = 0; i < refNodes.size() && !failed; ++i)
+                items.append(decodeReference(refNodes[i], list, false));
         }
         return ArchiveValue::array(items, isMutable);
     }
@@ -338,12 +358,13 @@ ArchiveValue KeyedUnarchiver::Impl::decodeDictObject(quint64 uid, plist_t dict, 
                 || plist_array_get_size(keys) != plist_array_get_size(refs))
                 return fail(u"malformed dictionary"_qs);
             const int keyList = listId(stringClasses());
-            const uint32_t n = plist_array_get_size(keys);
-            for (uint32_t i = 0; i < n && !failed; ++i) {
-                const ArchiveValue k = decodeReference(plist_array_get_item(keys, i), keyList, false);
+            const std::vector<plist_t> keyNodes = arrayItems(keys);
+            const std::vector<plist_t> refNodes = arrayItems(refs);
+            for (size_t i = 0; i < keyNodes.size() && !failed; ++i) {
+                const ArchiveValue k = decodeReference(keyNodes[i], keyList, false);
                 if (k.type() != Type::String)
                     return fail(u"dictionary key is not a string"_qs);
-                items.insert(k.toString(), decodeReference(plist_array_get_item(refs, i), list, false));
+                items.insert(k.toString(), decodeReference(refNodes[i], list, false));
             }
         }
         return ArchiveValue::dictionary(items, isMutable);
@@ -533,11 +554,11 @@ std::unique_ptr<KeyedUnarchiver> KeyedUnarchiver::initForReadingFromData(const Q
     const quint64 count = plist_array_get_size(objects);
     if (count > quint64(kMaxObjects))
         return refuse(u"too many objects"_qs);
-    plist_t first = count ? plist_array_get_item(objects, 0) : nullptr;
+    impl->objects = arrayItems(objects);
+    impl->count = impl->objects.size();
+    plist_t first = impl->count ? impl->objects[0] : nullptr;
     if (typeOf(first) != PLIST_STRING || stringOf(first) != u"$null")
         return refuse(u"$objects does not start with $null"_qs);
-    impl->objects = objects;
-    impl->count = count;
     impl->itemBudget = data.size() + 4096;
     impl->current.push_back(top);
     return std::unique_ptr<KeyedUnarchiver>(new KeyedUnarchiver(std::move(impl)));

@@ -511,6 +511,29 @@ TEST_F(KeyedArchiveTest, WriterRefusesGraphsTheReaderWouldRefuse)
     EXPECT_EQ(KeyedUnarchiver::unarchiveObjectWithData(data, kValueClasses), fine);
 }
 
+TEST_F(KeyedArchiveTest, ValuesSharedWhenReadStaySharedWhenWritten)
+{
+    // Each level's array refers twice to the one below: 24 objects that a
+    // writer copying every reference would expand to 2^24.
+    ArchiveValue shared = ArchiveValue::array({ArchiveValue::string(u"leaf"_qs)});
+    for (int i = 0; i < 24; ++i)
+        shared = ArchiveValue::array({shared, shared});
+    const QByteArray written = KeyedArchiver::archivedDataWithRootObject(shared);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_LT(written.size(), 4096);
+
+    const ArchiveValue read = KeyedUnarchiver::unarchiveObjectWithData(written, kValueClasses);
+    ArchiveValue level = read;
+    for (int i = 0; i < 24; ++i) {
+        const ArchiveArray pair = level.toArray();
+        ASSERT_EQ(pair.size(), 2);
+        EXPECT_EQ(pair[0].payload(), pair[1].payload()) << "level " << i;
+        level = pair[0];
+    }
+    EXPECT_EQ(level.toArray().value(0).toString(), u"leaf"_qs);
+    EXPECT_EQ(KeyedArchiver::archivedDataWithRootObject(read), written);
+}
+
 TEST(IndexSetTest, RangesMergeAndSplit)
 {
     IndexSet s;
