@@ -1,5 +1,7 @@
 #include "model/QKText.h"
 
+#include "model/FontStandIns.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QSysInfo>
@@ -403,8 +405,14 @@ std::optional<QFont> QKText::fontForDrawing(const platform::Font& font)
             families << base;
     }
 
+    QStringList withStandIns;
+    for (const QString& family : families)
+        for (const QString& f : FontStandIns::familiesFor(family))
+            if (!withStandIns.contains(f))
+                withStandIns << f;
+
     QFont qfont;
-    qfont.setFamilies(families);
+    qfont.setFamilies(withStandIns);
     qfont.setPointSizeF(font.size);
     qfont.setHintingPreference(QFont::PreferNoHinting);
     if (style.contains(QLatin1String("bold")) || style.contains(QLatin1String("black"))

@@ -1,4 +1,5 @@
 #include "model/QKCalendar/QKCalendar.h"
+#include "model/FontStandIns.h"
 
 #include <QColor>
 #include <QDate>
@@ -78,7 +79,7 @@ ScaledFont calendarFont(const QString& family, double size)
 {
     ScaledFont scaled;
     scaled.scale = size > kLargestSetFontSize ? size / kLargestSetFontSize : 1;
-    scaled.font = QFont(family);
+    scaled.font.setFamilies(FontStandIns::familiesFor(family));
     scaled.font.setPointSizeF(size / scaled.scale);
     scaled.font.setKerning(false);
     // Unhinted outlines keep advances proportional to the size, as the
