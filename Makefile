@@ -1,13 +1,15 @@
 # make test: install what is missing, build, run every test.
 # make run:  install what is missing, build, start Tessaly on the sample library.
+# make install PREFIX=dir [DESTDIR=stage]: build, then install under PREFIX.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 ifneq ($(CI),)
 CMAKE_FLAGS += -DTESSALY_WERROR=ON
 endif
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test run install clean
 
 all: build
 
@@ -25,6 +27,9 @@ test: build
 
 run: build
 	scripts/run-app $(BUILD)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD)

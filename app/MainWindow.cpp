@@ -8,11 +8,13 @@
 
 #include "app/QKCenterShadowView.h"
 #include "app/QKMainWindowLayout.h"
+#include "app/QKNamedImage.h"
 #include "app/QKWindowContentView.h"
 #include "canvas/AppDelegate.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "canvas/QKScrollView.h"
 #include "model/vocabulary/QKNotifications.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Version.h"
 
@@ -25,6 +27,7 @@ constexpr int kStripRoom = 292;
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(platform::bundleName());
+    setWindowIcon(QKNamedImage::applicationIcon());
     buildViews();
     buildMenus();
 
@@ -33,6 +36,21 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_delegate = std::make_unique<AppDelegate>();
     m_delegate->loadMainInterface(this);
     m_delegate->awakeFromNib();
+
+    m_firstCollageWatch = connect(m_collageShowView, &QOpenGLWidget::frameSwapped, this,
+                                  [this] { reportFirstCollageOnScreen(); });
+}
+
+// The one line a start writes, once the first collage has been drawn: the
+// moment the application is ready, for the desktop's log and for the check of
+// an installed build. Scene 0 is the template's background, so a frame with
+// scenes shows a collage.
+void MainWindow::reportFirstCollageOnScreen()
+{
+    if (!m_delegate || !m_collageShowView || m_collageShowView->scenesCount() == 0)
+        return;
+    disconnect(m_firstCollageWatch);
+    platform::logMessage(platform::lcApp(), QStringLiteral("Showing template %1").arg(m_delegate->templateID()));
 }
 
 MainWindow::~MainWindow()

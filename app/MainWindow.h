@@ -81,6 +81,7 @@ protected:
 private:
     void buildViews();
     void buildMenus();
+    void reportFirstCollageOnScreen();
 
     QKWindowContentView* m_contentView = nullptr;
     QKCenterShadowView* m_centerView = nullptr;
@@ -116,6 +117,7 @@ private:
     QAction* m_about = nullptr;
 
     std::function<bool()> m_shouldClose;
+    QMetaObject::Connection m_firstCollageWatch;
     // Made last and destroyed first (see the destructor).
     std::unique_ptr<AppDelegate> m_delegate;
 };

@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -88,20 +90,12 @@ QImage tipsImage()
     return image;
 }
 
-QImage appIcon()
+QImage appIcon(int side = 128)
 {
-    QImage image = blank(128, 128);
+    QImage image = blank(side, side);
+    QSvgRenderer renderer(QStringLiteral(":/icons/tessaly.svg"));
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(58, 110, 165));
-    painter.drawRoundedRect(QRectF(4, 4, 120, 120), 22, 22);
-    const QColor tiles[] = {QColor(250, 200, 90), QColor(240, 120, 90), QColor(130, 200, 140), QColor(240, 240, 240)};
-    const QRectF rects[] = {{18, 18, 54, 40}, {78, 18, 32, 70}, {18, 64, 54, 46}, {78, 94, 32, 16}};
-    for (int i = 0; i < 4; ++i) {
-        painter.setBrush(tiles[i]);
-        painter.drawRoundedRect(rects[i], 5, 5);
-    }
+    renderer.render(&painter);
     return image;
 }
 
@@ -204,4 +198,12 @@ QImage QKNamedImage::draw(const QString& name)
     if (name == QLatin1String("right"))
         return alignmentIcon(1);
     return {};
+}
+
+QIcon QKNamedImage::applicationIcon()
+{
+    QIcon icon;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(appIcon(side)));
+    return icon;
 }

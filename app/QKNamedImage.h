@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -14,6 +15,9 @@
 class QKNamedImage {
 public:
     static QImage imageNamed(const QString& name);
+    // The application icon at the sizes a desktop asks for, drawn from the
+    // same SVG that is installed into the icon theme.
+    static QIcon applicationIcon();
 
 private:
     static QImage draw(const QString& name);

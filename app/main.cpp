@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "app/MainWindow.h"
+#include "app/QKNamedImage.h"
 #include "canvas/AppDelegate.h"
 #include "model/QKModelClasses.h"
 #include "platform/DisplayDensity.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(platform::bundleIdentifier());
     QApplication::setApplicationVersion(platform::bundleVersion());
     QApplication::setDesktopFileName(platform::bundleIdentifier());
+    QApplication::setWindowIcon(QKNamedImage::applicationIcon());
 
     // An address of our own scheme given on the command line is the desktop
     // handing back a sign-in; a running instance takes it and this one goes.

@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWindow>
 
 #include "app/MainWindow.h"
+#include "app/QKNamedImage.h"
 #include "app/QKCenterShadowView.h"
 #include "app/QKWindowContentView.h"
 #include "app/shadowView.h"
@@ -17,6 +22,7 @@
 #include "model/QKResourceMgr.h"
 #include "model/QKTemplate.h"
 #include "model/vocabulary/QKNotifications.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -230,4 +236,61 @@ TEST(StartUp, LaunchOpensTheFirstTemplateOfTheLibrary)
     ASSERT_NE(templ, nullptr);
     EXPECT_EQ(window.collageShowView()->scenesCount(), 1 + templ->borderCount());
     EXPECT_EQ(window.collageShowView()->frameSize(), window.scrollView()->contentSize());
+}
+
+TEST(StartUp, SaysOnceWhenTheFirstCollageIsOnScreen)
+{
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    if (catalogue->getTemplateCount() < 2)
+        GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+    platform::LogCapture log;
+    auto lines = [&log] { return log.texts().filter(QRegularExpression(QStringLiteral("^Showing template"))); };
+    MainWindow window;
+    int frames = 0;
+    QObject::connect(window.collageShowView(), &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+    ASSERT_TRUE(showAndWait(window));
+    ASSERT_TRUE(waitUntil([&] { return frames > 0; }));
+    // Frames of the empty canvas say nothing.
+    EXPECT_TRUE(lines().isEmpty());
+
+    AppDelegate* d = window.appDelegate();
+    d->applicationDidFinishLaunching();
+    ASSERT_TRUE(waitUntil([&] { return !lines().isEmpty(); }));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Showing template ") + d->templateID()});
+
+    // Opening another template draws again but says nothing more.
+    const QString other = catalogue->getTemplateByIndex(d->selTemplateIndex() == 0 ? 1 : 0)->resourceIdentify();
+    const int before = frames;
+    d->templateChanged(other);
+    ASSERT_TRUE(waitUntil([&] { return frames > before; }));
+    EXPECT_EQ(d->templateID(), other);
+    EXPECT_EQ(lines().size(), 1);
+}
+
+TEST(StartUp, TheWindowCarriesTheApplicationIcon)
+{
+    // Drawn here straight from the source SVG, apart from the application's
+    // own rendering.
+    const QString svg = QStringLiteral(TESSALY_SOURCE_DIR "/resources/icons/tessaly.svg");
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid()) << svg.toStdString();
+    auto drawn = [&renderer](int side) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        return image;
+    };
+
+    MainWindow window;
+    ASSERT_TRUE(showAndWait(window));
+    // What the window system is handed for the window, at the sizes a
+    // taskbar and a switcher ask for.
+    const QIcon icon = window.windowHandle()->icon();
+    ASSERT_FALSE(icon.isNull());
+    for (int side : {16, 32, 48, 128}) {
+        const QImage shown = icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown, drawn(side)) << side;
+    }
+    EXPECT_EQ(QKNamedImage::imageNamed(QStringLiteral("tessaly")), drawn(128));
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QString>
+
+#include "tests/support/TestSupport.h"
 
 #include "model/vocabulary/QKLocalizedKeys.h"
 #include "model/vocabulary/QKLocalizedString.h"
@@ -28,4 +32,17 @@ TEST(QKLocalizedString, UnknownKeyAnswersEmpty)
     EXPECT_TRUE(QKLocalizedString(static_cast<const char*>(nullptr)).isEmpty());
     // Keys are compared exactly: a different case is another key.
     EXPECT_TRUE(QKLocalizedString("qv_c_ok").isEmpty());
+}
+
+TEST(QKLocalizedString, AnInstalledTableBesideTheResourcesComesBeforeTheBuiltInOne)
+{
+    const QByteArray old = qgetenv("TESSALY_RESOURCES");
+    const QString root = tessaly::test::processScratchDir() + QStringLiteral("/prefix/share/tessaly");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/resources")));
+    qputenv("TESSALY_RESOURCES", QFile::encodeName(root + QStringLiteral("/resources")));
+    const QStringList folders = QKStringsTableFolders();
+    qputenv("TESSALY_RESOURCES", old);
+
+    EXPECT_EQ(folders, (QStringList{root + QStringLiteral("/translations"), QStringLiteral(":/i18n")}));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/i18n/tessaly_en.qm")));
 }
