@@ -180,6 +180,9 @@ public:
     // evenly when it does not fit, never enlarged, and centred.
     QList<platform::Rect> caculateToFitNew_oriSpaceSize(const QList<platform::Rect>& rects,
                                                         const platform::Size& oriSpaceSize) const;
+    // The mapping that refit applies to each rectangle of the group.
+    platform::AffineTransform pasteFitTransform(const QList<platform::Rect>& rects,
+                                                const platform::Size& oriSpaceSize) const;
 
     // ==== Edit toolbar =======================================================
     // Installs the toolbar the controller shows (not owned). Without one, the

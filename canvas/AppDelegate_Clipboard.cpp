@@ -2,6 +2,7 @@
 
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKModelClasses.h"
+#include "model/QKResourceLayout.h"
 #include "model/QKTemplate.h"
 #include "model/QKTemplateInstance.h"
 #include "model/QKText.h"
@@ -101,18 +102,34 @@ void AppDelegate::writeScenesToPasboard(const QList<qint64>& indexes)
     if (!calendars.empty())
         pasteboard.setArchivedValue_forType(archiveArray<QKCalendar>(calendars),
                                             QString::fromLatin1(QK_Calendar_type));
-    // The collage size as the canvas shows it: a canvas whose size was never
-    // changed has no changed size to record.
-    pasteboard.setCopySpaceSize(platform::toQSizeF(collageCanvasSize()));
+    // The size of the space the elements' rectangles are in: the template's
+    // own canvas. A changed output size only maps that space onto the screen
+    // and the output; recording it would refit rectangles of one space as if
+    // they lay in another.
+    pasteboard.setCopySpaceSize(platform::toQSizeF(templ->canvasSize()));
 }
 
 QList<platform::Rect> AppDelegate::caculateToFitNew_oriSpaceSize(const QList<platform::Rect>& rects,
                                                                  const platform::Size& oriSpaceSize) const
 {
-    const platform::Size current = collageCanvasSize();
+    const platform::AffineTransform fit = pasteFitTransform(rects, oriSpaceSize);
+    QList<platform::Rect> fitted;
+    fitted.reserve(rects.size());
+    for (const platform::Rect& r : rects)
+        fitted.append(transform_withRect(fit, r));
+    return fitted;
+}
+
+platform::AffineTransform AppDelegate::pasteFitTransform(const QList<platform::Rect>& rects,
+                                                         const platform::Size& oriSpaceSize) const
+{
+    // Elements live in the template's own canvas, whatever size the output
+    // was changed to; the view maps that space onto the shown collage.
+    const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
+    const platform::Size current = templ ? templ->canvasSize() : platform::Size();
     const platform::Size& source = oriSpaceSize;
     if (source == current)
-        return rects;
+        return platform::AffineTransform::identity();
 
     double minX = source.width, minY = source.height, maxX = 0, maxY = 0;
     for (const platform::Rect& r : rects) {
@@ -139,13 +156,8 @@ QList<platform::Rect> AppDelegate::caculateToFitNew_oriSpaceSize(const QList<pla
         k = std::min(k, current.height / extentH);
     const double offsetX = (current.width - extentW * k) / 2;
     const double offsetY = (current.height - extentH * k) / 2;
-
-    QList<platform::Rect> fitted;
-    fitted.reserve(rects.size());
-    for (const platform::Rect& r : rects)
-        fitted.append(platform::Rect((r.origin.x - minX) * k + offsetX, (r.origin.y - minY) * k + offsetY,
-                                     r.size.width * k, r.size.height * k));
-    return fitted;
+    // (p - min) * k + offset
+    return platform::AffineTransform::translation(offsetX - minX * k, offsetY - minY * k).scaled(k, k);
 }
 
 void AppDelegate::openGLViewPaste_atMousePoint(QKCanvasViewInterface*, const platform::Point&)
@@ -181,15 +193,22 @@ void AppDelegate::openGLViewPaste_atMousePoint(QKCanvasViewInterface*, const pla
     const std::optional<QSizeF> recorded = pasteboard.copySpaceSize();
     platform::Size source = recorded ? platform::fromQSizeF(*recorded) : platform::Size();
     if (!isUsableCanvasSize(source))
-        source = collageCanvasSize();
+        source = templ->canvasSize();
 
     QList<platform::Rect> rects;
     rects.reserve(n);
     for (const auto& element : pasted)
         rects.append(element->resourcePos());
     const QList<platform::Rect> fitted = caculateToFitNew_oriSpaceSize(rects, source);
-    for (qsizetype i = 0; i < n; ++i)
+    // A slot's photo goes where its slot goes, scaled with it, so the slot
+    // shows the same part of it.
+    const platform::AffineTransform fit = pasteFitTransform(rects, source);
+    for (qsizetype i = 0; i < n; ++i) {
         pasted[size_t(i)]->setResourcePos(fitted[i]);
+        const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(pasted[size_t(i)]);
+        if (const std::shared_ptr<QKResourceLayout> photo = slot ? slot->resourceLayout() : nullptr)
+            photo->setResourcePos(transform_withRect(fit, photo->resourcePos()));
+    }
 
     for (const auto& element : pasted) {
         stopEditText();

@@ -334,6 +334,8 @@ void QKResourceLayout::copyResourceLayoutFieldsTo(QKResourceLayout& copy) const
     copy._borderShadowOffset = _borderShadowOffset;
     copy._borderShadowTransparentValue = _borderShadowTransparentValue;
     copy._flipCount = _flipCount;
+    copy._imageEffect = _imageEffect;
+    copy._removeRedEye = _removeRedEye;
 }
 
 std::int64_t QKResourceLayout::resourceflipCount() const

@@ -81,9 +81,9 @@ public:
     static platform::AffineTransform pictureTransform(const platform::Size& picture, const platform::Size& rect,
                                                       double degree, FlipCount flipCount);
 
-    // Identify, rectangle, rotation, scaling, shadow fields and flips; the copy
-    // has no effect, no red-eye removal, no cached picture and the changed
-    // flag off.
+    // Identify, rectangle, rotation, scaling, shadow fields, flips, effect and
+    // red-eye removal: a pasted or duplicated photo looks as the copied one
+    // did. The copy has no cached picture and the changed flag off.
     virtual std::shared_ptr<QKResourceLayout> clone() const;
 
     // Vertical plus horizontal count.

@@ -366,7 +366,7 @@ TEST_F(PlacedPhoto, DamagedPhotoFilesGiveNoPictureAndNoCrash)
     }
 }
 
-TEST_F(PlacedPhoto, CloneDropsTheLookAndTheCache)
+TEST_F(PlacedPhoto, CloneKeepsTheLookAndDropsTheCache)
 {
     const QString identify = storePhoto(QStringLiteral("clone.png"), encode(quadrants(8, 8), "png"));
     auto layout = QKResourceLayout::initWithResourceID_withPos(identify, platform::Rect(1, 2, 8, 8));
@@ -395,8 +395,8 @@ TEST_F(PlacedPhoto, CloneDropsTheLookAndTheCache)
     EXPECT_EQ(copy->borderShaowBlurRadius(), 7);
     EXPECT_EQ(copy->borderShadowOffset(), (platform::Size{3, -3}));
     EXPECT_EQ(copy->borderShadowTransparentValue(), 9);
-    EXPECT_EQ(copy->imageEffect(), 0);
-    EXPECT_FALSE(copy->removeRedEye());
+    EXPECT_EQ(copy->imageEffect(), 5);
+    EXPECT_TRUE(copy->removeRedEye());
     EXPECT_FALSE(copy->bImageStatusChanged());
     EXPECT_TRUE(copy->cacheImage().isNull());
 }

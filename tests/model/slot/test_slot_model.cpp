@@ -135,7 +135,7 @@ TEST_F(SlotTest, SlotKeepsACopyOfItsPhoto)
     EXPECT_EQ(slot->resourceLayout()->resourcePos(), Rect(0, 0, 100, 100));
 }
 
-TEST_F(SlotTest, CloneCopiesTheLookAndDropsThePhotoEffect)
+TEST_F(SlotTest, CloneCopiesTheLookAndThePhotoEffect)
 {
     const auto slot = TSYBorderLayout::initWithBorder_position(QStringLiteral("Frame_heart.png"), Rect(3, 4, 50, 60));
     slot->setResourceRotateDegree(12.5);
@@ -176,8 +176,8 @@ TEST_F(SlotTest, CloneCopiesTheLookAndDropsThePhotoEffect)
         EXPECT_FALSE(copy->bDeleteResource());
         ASSERT_TRUE(copy->resourceLayout());
         EXPECT_EQ(copy->resourceLayout()->resourceID(), QStringLiteral("Matter_x.png"));
-        EXPECT_EQ(copy->resourceLayout()->imageEffect(), 0);
-        EXPECT_FALSE(copy->resourceLayout()->removeRedEye());
+        EXPECT_EQ(copy->resourceLayout()->imageEffect(), 3);
+        EXPECT_TRUE(copy->resourceLayout()->removeRedEye());
     }
 }
 
