@@ -65,7 +65,10 @@ bool copyBytes(QIODevice& from, QIODevice& to, qint64 length)
 
 QImage decodeFirstImage(QImageReader& reader)
 {
-    reader.setAutoTransform(false);
+    // A camera's orientation tag is applied here, once: every user of the
+    // store (slots, export, red-eye, the slot fit) sees the upright picture
+    // the browser shows.
+    reader.setAutoTransform(true);
     QImage image = reader.read();
     if (!image.isNull())
         image.setDevicePixelRatio(1.0);

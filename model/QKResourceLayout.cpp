@@ -9,7 +9,6 @@
 #include "model/QKRedEyeMover/QKRedEyeMover.h"
 #include "model/QKResource.h"
 #include "model/QKResourceFlyWeight.h"
-#include "model/QKResourceMgr.h"
 #include "platform/Log.h"
 #include "platform/image/YUpCanvas.h"
 
@@ -193,8 +192,10 @@ QImage QKResourceLayout::createEffect(const QImage& image) const
         return image;
     QImage result = image;
     if (_removeRedEye) {
-        const QString path = QKResourceMgr::shareResourceMgr()->getUserMatterOriPathInResourceId(_resourceID);
-        result = QKRedEyeMover(result, path).outputImage();
+        // The store decodes photos upright, so the orientation their file
+        // states is already applied: the mover, given no file, looks for eyes
+        // on the picture as it is and finds them where they show.
+        result = QKRedEyeMover(result, QString()).outputImage();
     }
     if (_imageEffect != 0)
         result = QKImageEffect(result, _imageEffect).outImage();

@@ -531,8 +531,9 @@ QByteArray jpegWithOrientation(const QImage& image, quint16 orientation)
 
 } // namespace
 
-// Red-eye removal sees the turned picture and the orientation of the file
-// the photo came from; the effect comes after it.
+// Red-eye removal sees the turned picture, already upright (the store
+// applies the file's orientation when it decodes), so it is told orientation
+// 1 rather than the file's; the effect comes after it.
 TEST_F(PlacedPhoto, RedEyeRemovalBeforeTheEffect)
 {
     const QString dir = freshDir(QStringLiteral("imported"));
@@ -557,7 +558,7 @@ TEST_F(PlacedPhoto, RedEyeRemovalBeforeTheEffect)
 
     ASSERT_EQ(out.size(), QSize(10, 20));
     ASSERT_FALSE(detector->orientations.empty());
-    EXPECT_EQ(detector->orientations.front(), 6);
+    EXPECT_EQ(detector->orientations.front(), 1);
     for (const QImage& seen : detector->pictures) {
         EXPECT_EQ(seen.size(), QSize(10, 20));
         const QRgb p = seen.pixel(5, 10);

@@ -20,7 +20,7 @@ constexpr std::int32_t kFrame = 3;
 constexpr std::int32_t kTemplateThumbnail = 5;
 
 // A JPEG whose EXIF orientation says "turn 90 degrees": the store hands
-// out the picture as stored.
+// out the picture upright, as the camera meant it.
 QByteArray jpegWithOrientation6(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -112,16 +112,16 @@ TEST_F(StoreTest, FetchPrefersTheUserCopyThenTheStoreThenTheDefault)
     EXPECT_EQ(preview, QKResourceFlyWeight::defaultPreviewImage());
 }
 
-TEST_F(StoreTest, ImagesAreHandedOutAsStoredWithoutTurning)
+TEST_F(StoreTest, ImagesAreHandedOutUpright)
 {
     QKResourceFlyWeight store;
     const QString path = sourceDir() + "/turned.jpg";
     ASSERT_TRUE(writeFile(path, jpegWithOrientation6(8, 4)));
-    EXPECT_EQ(QKResourceFlyWeight::CGImageCreateWithPath(path).size(), QSize(8, 4));
+    EXPECT_EQ(QKResourceFlyWeight::CGImageCreateWithPath(path).size(), QSize(4, 8));
     const QString systemId = store.addFlyWeightToSystem_resourceType(path, kFrame);
     const QString userId = store.addFlyWeightToUser_resourceType(path, kFrame);
-    EXPECT_EQ(store.getFlyWeight_resourceType(systemId, kFrame).size(), QSize(8, 4));
-    EXPECT_EQ(store.getFlyWeight_resourceType(userId, kFrame).size(), QSize(8, 4));
+    EXPECT_EQ(store.getFlyWeight_resourceType(systemId, kFrame).size(), QSize(4, 8));
+    EXPECT_EQ(store.getFlyWeight_resourceType(userId, kFrame).size(), QSize(4, 8));
     EXPECT_TRUE(QKResourceFlyWeight::CGImageCreateWithPath(sourceDir() + "/none.png").isNull());
 }
 
