@@ -125,6 +125,8 @@ void AppDelegate::loadMainInterface(MainWindow* window)
                 closeWindow();
         });
 
+    wireTriggers(window);
+
     for (QMenu* menu : {WindowMenu, _templateMenu})
         if (menu)
             connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuWillOpen(menu); });

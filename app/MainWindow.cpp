@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +33,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setWindowIcon(QKNamedImage::applicationIcon());
     buildViews();
     buildMenus();
+    buildAdditions();
 
     // As the interface file does when it loads: the controller is made,
     // takes its outlets and sets itself up.
@@ -191,6 +195,100 @@ void MainWindow::buildMenus()
     m_helpMenu->addSeparator();
     m_about = m_helpMenu->addAction(tr("About %1").arg(platform::bundleName()));
     m_about->setMenuRole(QAction::AboutRole);
+}
+
+void MainWindow::buildAdditions()
+{
+    // Insert, after Edit.
+    m_insertMenu = new QMenu(tr("&Insert"), this);
+    menuBar()->insertMenu(m_templateMenu->menuAction(), m_insertMenu);
+    m_addText = m_insertMenu->addAction(tr("Text"));
+    m_addText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_addCalendar = m_insertMenu->addAction(tr("Calendar"));
+    m_addCalendar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    m_addSimpleBorder = m_insertMenu->addAction(tr("Empty Photo Slot"));
+    m_addSimpleBorder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+
+    // Edit > Arrange and the alignment bar, the same commands by tag.
+    const struct {
+        const char* title;
+        const char* shortTitle;
+    } arrange[] = {
+        {QT_TR_NOOP("Align Left Edges"), QT_TR_NOOP("Left")},
+        {QT_TR_NOOP("Align Right Edges"), QT_TR_NOOP("Right")},
+        {QT_TR_NOOP("Align Top Edges"), QT_TR_NOOP("Top")},
+        {QT_TR_NOOP("Align Bottom Edges"), QT_TR_NOOP("Bottom")},
+        {QT_TR_NOOP("Space Evenly Across"), QT_TR_NOOP("Space Across")},
+        {QT_TR_NOOP("Space Evenly Down"), QT_TR_NOOP("Space Down")},
+    };
+    m_editMenu->addSeparator();
+    m_arrangeMenu = m_editMenu->addMenu(tr("Arrange"));
+    m_alignmentBar = new QWidget(m_scrollView);
+    m_alignmentBar->setObjectName(QStringLiteral("alignmentBar"));
+    m_alignmentBar->setAutoFillBackground(true);
+    auto* barRow = new QHBoxLayout(m_alignmentBar);
+    barRow->setContentsMargins(6, 4, 6, 4);
+    barRow->setSpacing(4);
+    for (int tag = 0; tag < int(std::size(arrange)); ++tag) {
+        if (tag == 4)
+            m_arrangeMenu->addSeparator();
+        QAction* item = m_arrangeMenu->addAction(tr(arrange[tag].title));
+        item->setProperty("tag", tag);
+        m_arrangeActions.append(item);
+        auto* button = new QToolButton(m_alignmentBar);
+        button->setText(tr(arrange[tag].shortTitle));
+        button->setToolTip(tr(arrange[tag].title));
+        button->setProperty("tag", tag);
+        barRow->addWidget(button);
+        m_alignmentButtons.append(button);
+    }
+    m_alignmentBar->adjustSize();
+    m_alignmentBar->hide();
+    m_scrollView->installEventFilter(this);
+
+    // The row of buttons along the bottom bar, under the canvas: additions on
+    // the left, save and share on the right.
+    auto* row = new QWidget(m_contentView);
+    const QSize size = defaultSize();
+    const int bar = m_contentView->bottomBarHeight();
+    row->setGeometry(m_centerView->x(), size.height() - bar + 3, m_centerView->width(), bar - 6);
+    m_contentView->setAutoresizingMask(row, QKMainWindowLayout::kWidthSizable | QKMainWindowLayout::kMaxYMargin);
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(6);
+    auto makeButton = [row, buttons](const QString& title) {
+        auto* button = new QToolButton(row);
+        button->setText(title);
+        button->setAutoRaise(true);
+        buttons->addWidget(button);
+        return button;
+    };
+    m_addPhotosBtn = makeButton(tr("Add Photos"));
+    m_addTextBtn = makeButton(tr("Add Text"));
+    m_addTextBtn->setToolTip(tr("Add a text to the collage (%1)").arg(m_addText->shortcut().toString(QKeySequence::NativeText)));
+    m_addCalendarBtn = makeButton(tr("Add Calendar"));
+    buttons->addStretch(1);
+    m_saveBtn = makeButton(tr("Save"));
+    m_shareBtn = makeButton(tr("Share"));
+
+    m_saveMenu = new QMenu(this);
+    m_saveMenu->addActions({m_savePhoto, m_printImage, m_setImageTodesktop, m_saveWithEmail});
+}
+
+void MainWindow::placeAlignmentBar()
+{
+    if (!m_alignmentBar)
+        return;
+    m_alignmentBar->adjustSize();
+    m_alignmentBar->move((m_scrollView->width() - m_alignmentBar->width()) / 2, 8);
+    m_alignmentBar->raise();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollView && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeAlignmentBar();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -12,6 +12,7 @@ class QKOpenGLView;
 class QKScrollView;
 class QKWindowContentView;
 class QMenu;
+class QToolButton;
 
 // The main window as the main interface file has it: the content view with
 // the centre view holding the canvas (scroll view around the GL view), the
@@ -67,6 +68,30 @@ public:
     QAction* feedbackAction() const { return m_feedback; }
     QAction* aboutAction() const { return m_about; }
 
+    // Additions to the collage: the Insert menu and the buttons under the
+    // canvas.
+    QMenu* insertMenu() const { return m_insertMenu; }
+    QAction* addTextAction() const { return m_addText; }
+    QAction* addCalendarAction() const { return m_addCalendar; }
+    QAction* addSimpleBorderAction() const { return m_addSimpleBorder; }
+    QToolButton* addPhotosButton() const { return m_addPhotosBtn; }
+    QToolButton* addTextButton() const { return m_addTextBtn; }
+    QToolButton* addCalendarButton() const { return m_addCalendarBtn; }
+    // The save and share buttons under the canvas, and the menu the save
+    // button pops up (the share button pops up shareMenu()).
+    QToolButton* saveButton() const { return m_saveBtn; }
+    QToolButton* shareButton() const { return m_shareBtn; }
+    QMenu* saveMenu() const { return m_saveMenu; }
+
+    // Alignment and even spacing of a multiple selection: Edit > Arrange and
+    // a bar over the canvas. Items and buttons carry their command's tag
+    // (0 left, 1 right, 2 top, 3 bottom edges, 4 horizontal, 5 vertical
+    // spacing) as their "tag" property, in that order.
+    QMenu* arrangeMenu() const { return m_arrangeMenu; }
+    const QList<QAction*>& arrangeActions() const { return m_arrangeActions; }
+    QWidget* alignmentBar() const { return m_alignmentBar; }
+    const QList<QToolButton*>& alignmentButtons() const { return m_alignmentButtons; }
+
     // Asked before the window closes by the user or the desktop; true lets it
     // close. Without one the window always closes.
     void setShouldClose(std::function<bool()> shouldClose) { m_shouldClose = std::move(shouldClose); }
@@ -82,6 +107,11 @@ private:
     void buildViews();
     void buildMenus();
     void reportFirstCollageOnScreen();
+    // The Insert menu, Edit > Arrange, the button row under the canvas and
+    // the alignment bar.
+    void buildAdditions();
+    void placeAlignmentBar();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QKWindowContentView* m_contentView = nullptr;
     QKCenterShadowView* m_centerView = nullptr;
@@ -115,6 +145,21 @@ private:
     QAction* m_help = nullptr;
     QAction* m_feedback = nullptr;
     QAction* m_about = nullptr;
+
+    QMenu* m_insertMenu = nullptr;
+    QAction* m_addText = nullptr;
+    QAction* m_addCalendar = nullptr;
+    QAction* m_addSimpleBorder = nullptr;
+    QToolButton* m_addPhotosBtn = nullptr;
+    QToolButton* m_addTextBtn = nullptr;
+    QToolButton* m_addCalendarBtn = nullptr;
+    QToolButton* m_saveBtn = nullptr;
+    QToolButton* m_shareBtn = nullptr;
+    QMenu* m_saveMenu = nullptr;
+    QMenu* m_arrangeMenu = nullptr;
+    QList<QAction*> m_arrangeActions;
+    QWidget* m_alignmentBar = nullptr;
+    QList<QToolButton*> m_alignmentButtons;
 
     std::function<bool()> m_shouldClose;
     QMetaObject::Connection m_firstCollageWatch;

@@ -1,5 +1,7 @@
 #include "app/QKLayoutViewCtrl.h"
 
+#include "app/QKInternalVersonCtrl.h"
+
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -87,7 +89,9 @@ QKLayoutViewCtrl::~QKLayoutViewCtrl()
 
 QWidget* QKLayoutViewCtrl::accessoryView()
 {
-    return m_categories.view ? m_categories.view() : nullptr;
+    // The authoring panel's category check boxes; their ticked titles tag
+    // what is added.
+    return QKInternalVersonCtrl::internalVersonCtrl()->view();
 }
 
 QImage QKLayoutViewCtrl::foregroundImage() { return QKNamedImage::imageNamed(QStringLiteral("layout")); }
@@ -535,7 +539,7 @@ void QKLayoutViewCtrl::addFrameBorder(QObject*)
 
 QStringList QKLayoutViewCtrl::tickedCategories() const
 {
-    return m_categories.seledTemplateCategory ? m_categories.seledTemplateCategory() : QStringList{};
+    return QKInternalVersonCtrl::internalVersonCtrl()->seledTemplateCategory();
 }
 
 std::shared_ptr<QKResource> QKLayoutViewCtrl::lastItem(std::int32_t type) const

@@ -30,14 +30,6 @@ class QKLayoutViewCtrl : public QKViewCtrl {
     Q_OBJECT
 
 public:
-    // The authoring panel's category check boxes: the accessory of the open
-    // panel and the titles of the ticked boxes. Without them an add has no
-    // accessory and tags nothing.
-    struct AuthoringCategories {
-        std::function<QWidget*()> view;
-        std::function<QStringList()> seledTemplateCategory;
-    };
-
     explicit QKLayoutViewCtrl(const QString& nibName, QObject* parent = nullptr);
     ~QKLayoutViewCtrl() override;
 
@@ -51,7 +43,6 @@ public:
     void singleResourceAddComplated() override;
     void reloadIkImageViewData() override;
 
-    void setAuthoringCategories(AuthoringCategories categories) { m_categories = std::move(categories); }
     void setOpenPanel(QKElementImport::OpenPanel panel) { m_openPanel = std::move(panel); }
     void setUnreadableReporter(QKElementImport::ReportUnreadable report) { m_reportUnreadable = std::move(report); }
 
@@ -165,7 +156,6 @@ private:
     bool m_adding = false;
     // A layout was added in the running import, so the arrangement goes to it.
     bool m_layoutAdded = false;
-    AuthoringCategories m_categories;
     QKElementImport::OpenPanel m_openPanel;
     QKElementImport::ReportUnreadable m_reportUnreadable;
     QList<platform::ObserverToken> m_observers;

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,6 +17,8 @@
 #include "app/QKBackGroundView.h"
 #include "app/QKImageBrowserView.h"
 #include "app/QKNamedImage.h"
+#include "app/QKInternalVersonCtrl.h"
+#include "app/QKNewTemplateWindow.h"
 #include "app/QKNewTemplateWindowInterface.h"
 #include "app/QKOutlineView.h"
 #include "app/QKTemplateBrowserDelegate.h"
@@ -141,14 +142,8 @@ QKTemplateShowCtrl::QKTemplateShowCtrl(const QString& nibName, QObject* parent)
         tips->setBClickCancel(false);
         return cancelled;
     };
-    m_namePrompt = [this](const QString& currentName) {
-        QWidget* parentWidget = isViewLoaded() ? view()->window() : nullptr;
-        bool ok = false;
-        const QString name = QInputDialog::getText(parentWidget, tr("Template Name"), tr("Name:"), QLineEdit::Normal,
-                                                   currentName, &ok);
-        if (ok)
-            QKNotificationCenter().post(QString::fromLatin1(QKInternalObtainTemplateNameComplatedNotification), name);
-    };
+    // The authoring panel's name window; its OK posts the name it was given.
+    m_namePrompt = [](const QString&) { QKInternalVersonCtrl::internalVersonCtrl()->popupWindow(); };
 }
 
 QKTemplateShowCtrl::~QKTemplateShowCtrl()
@@ -916,6 +911,9 @@ void QKTemplateShowCtrl::postCataDidChanged()
 void QKTemplateShowCtrl::newTemplate(QObject*)
 {
     _isNewTemplate = true;
+    // Made on first use and kept.
+    if (!_newTemplateCtrl)
+        _newTemplateCtrl = new QKNewTemplateWindow(this);
     if (_newTemplateCtrl) {
         _newTemplateCtrl->setCategoryDelegate(this);
         _newTemplateCtrl->reLoadData();

@@ -77,6 +77,12 @@ public:
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
 
+signals:
+    // The selection outlines were rebuilt: the selection may have changed.
+    void selectionPathsChanged();
+
+public:
+
     // ---- Wiring (outlets) -------------------------------------------------
     // None of these is owned. The canvas view and the scroll view may be
     // installed in either order; every operation copes with a missing one.
@@ -548,6 +554,22 @@ public:
     const QList<QKViewCtrl*>& tempCtrlArr() const { return _tempCtrlArr; }
     const QList<QKViewCtrl*>& elementCtrlArr() const { return _elementCtrlArr; }
 
+    // ---- Triggers of the additions, arranging, save and share (app/AppDelegate_Triggers.cpp)
+    // Wires the Insert menu, Edit > Arrange, the alignment bar and the
+    // button row under the canvas to their commands.
+    void wireTriggers(MainWindow* window);
+    // Pop the save menu and the share menu up over their buttons.
+    void popupSaveMenu(QObject* sender = nullptr);
+    void popupShareMenu(QObject* sender = nullptr);
+    // Alignment applies to a multiple selection of two elements or more,
+    // even spacing to three or more; a frame template takes no empty slot.
+    bool canAlignSelection() const { return _mulBorderIndexs.size() >= 2; }
+    bool canSpaceSelection() const { return _mulBorderIndexs.size() >= 3; }
+    bool canAddSimpleBorder() const;
+    // The alignment bar shows, and the arrange items enable, as the
+    // selection allows.
+    void updateArrangeTriggers();
+
     // ---- Tab controls (app/AppDelegate_TabView*.cpp) ---------------------------
     // Makes both tab controls and sets _tempTabView/_elementTabView and the
     // views placed in the strips (_tempTabViewWidget, _elementTabViewWidget).
@@ -803,6 +825,11 @@ protected:
     QAction* _saveTemplate = nullptr;
     QAction* _deleteTemplate = nullptr;
     QMenu* m_shareMenu = nullptr;
+    // The save and share buttons under the canvas and the save menu; owned
+    // by the window.
+    QMenu* _saveMenu = nullptr;
+    QWidget* _saveBtn = nullptr;
+    QWidget* m_shareBtn = nullptr;
     // The centre view (outlet) and the two side strips made at start-up;
     // owned by the window.
     QWidget* _centerShadow = nullptr;

@@ -10,6 +10,7 @@ void AppDelegate::updateSelectPath()
         selectPaths(_mulBorderIndexs);
     else
         selectPaths({_selBorderIndex});
+    emit selectionPathsChanged();
 }
 
 void AppDelegate::selectPaths(const QList<qint64>& indexes)

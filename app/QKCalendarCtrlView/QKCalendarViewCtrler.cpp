@@ -1,5 +1,6 @@
 #include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -7,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -154,6 +156,8 @@ QWidget* QKCalendarViewCtrler::loadView()
     m_drawYear = new QCheckBox(tr("Year"), page);
     m_year = new QLineEdit(page);
     m_year->setFixedWidth(56);
+    // Digits only; the range is checked when the typing is done.
+    m_year->setValidator(new QIntValidator(0, 9999, m_year));
     yearCtrl = new QSpinBox(page);
     yearCtrl->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     yearCtrl->setFixedWidth(18);
@@ -221,6 +225,7 @@ QWidget* QKCalendarViewCtrler::loadView()
     connect(m_drawYear, &QCheckBox::clicked, this, [this] { drawYear(); });
     connect(m_alignYear, &QButtonGroup::idClicked, this, [this] { alignYear(); });
     connect(yearCtrl, &QSpinBox::valueChanged, this, [this] { year(); });
+    connect(m_year, &QLineEdit::editingFinished, this, [this] { yearTyped(); });
     connect(yearTextColor, &QKColorWell::colorChanged, this, [this] { coloryear(); });
     connect(m_alignMonth, &QButtonGroup::idClicked, this, [this] { AlignMonth(); });
     connect(m_startMonth, &QComboBox::activated, this, [this] { startMonth(); });
@@ -413,6 +418,25 @@ void QKCalendarViewCtrler::year()
     m_year->setText(QString::asprintf("%ld", long(yearCtrl->value())));
     _calendar->setYear(quint64(std::max(0, m_year->text().toInt())));
     calendarChange();
+}
+
+void QKCalendarViewCtrler::yearTyped()
+{
+    if (!_calendar)
+        return;
+    bool ok = false;
+    const int typed = m_year->text().trimmed().toInt(&ok);
+    if (!ok || typed < yearCtrl->minimum() || typed > yearCtrl->maximum()) {
+        QApplication::beep();
+        m_year->setText(QString::asprintf("%llu", static_cast<unsigned long long>(_calendar->year())));
+        return;
+    }
+    if (quint64(typed) == _calendar->year())
+        return;
+    if (typed != yearCtrl->value())
+        yearCtrl->setValue(typed);
+    else
+        year();
 }
 
 void QKCalendarViewCtrler::AddCalenDar()

@@ -62,6 +62,10 @@ public:
     void drawYear();
     void alignYear();
     void year();
+    // The year typed in its field: a year the stepper offers goes to the
+    // stepper and from there into the calendar; anything else puts the
+    // calendar's own year back into the field.
+    void yearTyped();
     void coloryear();
     void AlignMonth();
     void startMonth();

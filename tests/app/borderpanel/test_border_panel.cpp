@@ -9,6 +9,7 @@
 
 #include "app/QKColorWell.h"
 #include "app/QKImageBrowserView.h"
+#include "app/QKInternalVersonCtrl.h"
 #include "app/QKLayoutViewCtrl.h"
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKLayout.h"
@@ -101,9 +102,27 @@ protected:
     {
         panel = std::make_unique<QKLayoutViewCtrl>(QStringLiteral("QKLayoutView"));
         panel->setUnreadableReporter([this](QWidget*, const QStringList& paths) { reported += paths; });
-        panel->setAuthoringCategories({nullptr, [] { return QStringList{QStringLiteral("Baby")}; }});
+        tickAuthoringCategory(QStringLiteral("Baby"));
         ASSERT_NE(panel->view(), nullptr);
         dir = freshDir("border-user");
+    }
+
+    // The authoring panel's check box of a theme category ticked, the only one.
+    static void tickAuthoringCategory(const QString& title)
+    {
+        QKResourceMgr* mgr = catalogue();
+        bool known = false;
+        for (qint64 i = 0; i < mgr->getThemesCategoryCount(); ++i)
+            known = known || mgr->getThemesTemplateCategoryAtIndex(i) == title;
+        if (!known) {
+            mgr->addThemesTemplateCategory_userDefined(title, false);
+            QKNotificationCenter().post(QString::fromLatin1(QKTemplateCataDidChangedNotification));
+        }
+        QKInternalVersonCtrl* authoring = QKInternalVersonCtrl::internalVersonCtrl();
+        ASSERT_NE(authoring->view(), nullptr);
+        for (QCheckBox* box : authoring->checkBtnArr())
+            box->setChecked(box->text() == title);
+        ASSERT_EQ(authoring->seledTemplateCategory(), QStringList{title});
     }
 
     void chooseTemplate(const QString& identify)
