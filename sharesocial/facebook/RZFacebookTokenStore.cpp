@@ -1,44 +1,23 @@
 #include "sharesocial/facebook/RZFacebookTokenStore.h"
 
-#include <mutex>
+#include "platform/Keychain.h"
 
-namespace {
-
-std::mutex g_mutex;
-RZFacebookTokenStore::Backend& override()
-{
-    static RZFacebookTokenStore::Backend backend;
-    return backend;
-}
-
-RZFacebookTokenStore::Backend current()
-{
-    std::lock_guard lock(g_mutex);
-    return override();
-}
-
-} // namespace
+const QString RZFacebookTokenStore::kAccount = QStringLiteral("Facebook");
 
 bool RZFacebookTokenStore::storeToken(const QString& name, const QString& token)
 {
-    const Backend backend = current();
-    return backend.store ? backend.store(name, token) : false;
+    return platform::Keychain::shared()->writePassword(name, kAccount, token.toUtf8());
 }
 
 std::optional<QString> RZFacebookTokenStore::readToken(const QString& name)
 {
-    const Backend backend = current();
-    return backend.read ? backend.read(name) : std::nullopt;
+    const std::optional<QByteArray> secret = platform::Keychain::shared()->readPassword(name, kAccount);
+    if (!secret)
+        return std::nullopt;
+    return QString::fromUtf8(*secret);
 }
 
 bool RZFacebookTokenStore::removeToken(const QString& name)
 {
-    const Backend backend = current();
-    return backend.remove ? backend.remove(name) : false;
-}
-
-void RZFacebookTokenStore::setBackend(Backend backend)
-{
-    std::lock_guard lock(g_mutex);
-    override() = std::move(backend);
+    return platform::Keychain::shared()->deletePassword(name, kAccount);
 }

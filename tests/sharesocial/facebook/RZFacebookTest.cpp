@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include "platform/Defaults.h"
+#include "platform/Keychain.h"
 #include "platform/net/HttpFetcher.h"
 #include "sharesocial/RZShareSocial.h"
 #include "sharesocial/facebook/RZFacebook.h"
@@ -39,36 +40,42 @@ struct RecordingDelegate : RZFacebookDelegate {
     QList<Call> calls;
 };
 
-// An in-memory secret store; "available" false stands for a desktop without one.
-struct MemoryKeychain {
+// The desktop's secret store, in memory: items by service name (the
+// account must be the token store's). "available" false stands for a
+// desktop without one.
+struct MemoryKeychain : platform::Keychain {
     QMap<QString, QString> items;
     bool available = true;
-    RZFacebookTokenStore::Backend backend()
+    bool writePassword(const QString& service, const QString& account, const QByteArray& secret) override
     {
-        return {[this](const QString& n, const QString& s) {
-                    if (available)
-                        items[n] = s;
-                    return available;
-                },
-                [this](const QString& n) -> std::optional<QString> {
-                    if (!available || !items.contains(n))
-                        return std::nullopt;
-                    return items.value(n);
-                },
-                [this](const QString& n) { return available && (items.remove(n), true); }};
+        if (available && account == RZFacebookTokenStore::kAccount)
+            items[service] = QString::fromUtf8(secret);
+        return available;
+    }
+    std::optional<QByteArray> readPassword(const QString& service, const QString& account) override
+    {
+        if (!available || account != RZFacebookTokenStore::kAccount || !items.contains(service))
+            return std::nullopt;
+        return items.value(service).toUtf8();
+    }
+    bool deletePassword(const QString& service, const QString& account) override
+    {
+        if (available && account == RZFacebookTokenStore::kAccount)
+            items.remove(service);
+        return available;
     }
 };
 
 struct FacebookFixture : ::testing::Test {
     FacebookFixture()
     {
-        RZFacebookTokenStore::setBackend(keychain.backend());
+        platform::Keychain::setShared(keychainHolder);
         for (const QString& key : {RZFacebook::kTokenKey, RZFacebook::kExpiryKey, RZFacebook::kPermissionsKey})
             defaults().removeObjectForKey(key);
     }
     ~FacebookFixture() override
     {
-        RZFacebookTokenStore::setBackend({});
+        platform::Keychain::setShared(nullptr);
         platform::WebViewWindow::setFactory({});
     }
     static platform::Defaults& defaults() { return platform::Defaults::standardUserDefaults(); }
@@ -82,7 +89,8 @@ struct FacebookFixture : ::testing::Test {
         return url;
     }
 
-    MemoryKeychain keychain;
+    std::shared_ptr<MemoryKeychain> keychainHolder = std::make_shared<MemoryKeychain>();
+    MemoryKeychain& keychain = *keychainHolder;
     std::shared_ptr<QList<std::shared_ptr<FakeWebViewWindow::Record>>> windows = FakeWebViewWindow::install();
     RecordingDelegate delegate;
 };
