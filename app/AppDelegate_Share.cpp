@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QCoreApplication>
+#include <QDir>
 #include <QRegion>
 
 #include "app/MainWindow.h"
@@ -20,14 +21,30 @@
 #include "app/QKWindowContentView.h"
 #include "model/QKTemplate.h"
 #include "model/vocabulary/QKLocalizedString.h"
+#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "sharesocial/RZShareSocial.h"
+#include "sharesocial/RZShareSocialSettings.h"
 
 namespace {
 
 bool resultIsValid(const QVariantMap& result)
 {
     return result.value(kRZAccessTokenValid()).toBool();
+}
+
+QString serviceName(qint64 socialType)
+{
+    switch (socialType) {
+    case RZSocialTypeFacebook:
+        return QStringLiteral("Facebook");
+    case RZSocialTypeTwitter:
+        return QStringLiteral("Twitter");
+    case RZSocialTypeFlickr:
+        return QStringLiteral("Flickr");
+    default:
+        return QString::number(socialType);
+    }
 }
 
 } // namespace
@@ -75,7 +92,30 @@ void AppDelegate::shareImageToSocial(QObject* sender)
         {kRZAccessTokenParameterAppID(), vRZAccessTokenDefaultAppID()},
         {kRZAccessTokenParameterScape(), vRZAccessTokenScapePublishStream()},
     };
-    shareFacade().getAccessTokenWithParameter(parameters);
+    // A no that brought no callback and leaves no sign-in under way will
+    // never be followed by one: without this the overlay and the dark menu
+    // bar would stay for good.
+    const int callbacksBefore = _shareDelegate ? _shareDelegate->callbacks() : 0;
+    const qint64 type = m_socialType;
+    if (shareFacade().getAccessTokenWithParameter(parameters))
+        return;
+    const bool heard = _shareDelegate && _shareDelegate->callbacks() != callbacksBefore;
+    if (!heard && !shareFacade().isSignInUnderWay(static_cast<int>(type)))
+        shareCouldNotStart(type);
+}
+
+void AppDelegate::shareCouldNotStart(qint64 socialType)
+{
+    progressStopAnimation();
+    const QString service = serviceName(socialType);
+    const QStringList missing = RZShareSocialSettings::current().missingCredentialKeys(static_cast<int>(socialType));
+    const QString message = missing.isEmpty()
+        ? QKLocalizedString("QV_SHARE_NOT_STARTED").arg(service)
+        : QKLocalizedString("QV_SHARE_NOT_CONFIGURED")
+              .arg(service, missing.join(QStringLiteral(", ")),
+                   QDir::toNativeSeparators(platform::Defaults::standardUserDefaults().fileName()));
+    outputSide().alert(m_mainWindow, QKLocalizedString("QV_C_WARNING"), message, QKLocalizedString("QV_C_OK"));
+    enableMainMenu(true);
 }
 
 void AppDelegate::shareSocialGetAccessTokenComplete_withResult(RZShareSocial*, const QVariantMap& result)

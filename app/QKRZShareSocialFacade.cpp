@@ -12,6 +12,11 @@ bool QKRZShareSocialFacade::getAccessTokenWithParameter(const QVariantMap& param
     return RZShareSocial::shareSocial()->getAccessTokenWithParameter(parameters);
 }
 
+bool QKRZShareSocialFacade::isSignInUnderWay(int socialType)
+{
+    return RZShareSocial::shareSocial()->isSignInUnderWay(socialType);
+}
+
 QString QKRZShareSocialFacade::uploadNSImage_toSocial(const QImage& image, int socialType)
 {
     return RZShareSocial::shareSocial()->uploadNSImage_toSocial(image, socialType);

@@ -7,5 +7,6 @@ class QKRZShareSocialFacade : public QKShareSocialFacade {
 public:
     void setDelegate(RZShareSocialDelegate* delegate) override;
     bool getAccessTokenWithParameter(const QVariantMap& parameters) override;
+    bool isSignInUnderWay(int socialType) override;
     QString uploadNSImage_toSocial(const QImage& image, int socialType) override;
 };

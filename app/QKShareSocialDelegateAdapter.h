@@ -14,6 +14,10 @@ public:
     void shareSocialWillShowAuthenticationWnd(RZShareSocial* shareSocial) override;
     void shareSocialAuthenticationComplete_withResult(RZShareSocial* shareSocial, const QVariantMap& result) override;
 
+    // How many callbacks have come so far.
+    int callbacks() const { return m_callbacks; }
+
 private:
     AppDelegate* m_controller;
+    int m_callbacks = 0;
 };

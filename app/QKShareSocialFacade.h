@@ -15,6 +15,9 @@ public:
     // Main thread.
     virtual void setDelegate(RZShareSocialDelegate* delegate) = 0;
     virtual bool getAccessTokenWithParameter(const QVariantMap& parameters) = 0;
+    // Main thread. A sign-in of the service is under way: its end is still
+    // to come through the delegate.
+    virtual bool isSignInUnderWay(int socialType) = 0;
     // Any thread; blocks until the upload has ended.
     virtual QString uploadNSImage_toSocial(const QImage& image, int socialType) = 0;
 };

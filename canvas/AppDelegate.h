@@ -669,6 +669,9 @@ public:
     void shareSocialAuthenticationComplete_withResult(RZShareSocial* shareSocial, const QVariantMap& result);
     void sharePhotoToInternet(qint64 socialType);
     void progressStopAnimation();
+    // A share whose sign-in answered no and will not report: the window is
+    // handed back with an alert giving the reason.
+    void shareCouldNotStart(qint64 socialType);
     qint64 socialType() const { return m_socialType; }
     QWidget* connView() const { return m_connView; }
     QLabel* connInfoField() const { return m_connInfoFiled; }

@@ -153,6 +153,20 @@ void RZShareSocial::invalidateAccessToken(int socialType)
     }
 }
 
+bool RZShareSocial::isSignInUnderWay(int socialType) const
+{
+    switch (socialType) {
+    case RZSocialTypeFacebook:
+        return _facebook && _facebook->isSignInUnderWay();
+    case RZSocialTypeTwitter:
+        return _twitter && _twitter->isSignInUnderWay();
+    case RZSocialTypeFlickr:
+        return _flickr && _flickr->isSignInUnderWay();
+    default:
+        return false;
+    }
+}
+
 QString RZShareSocial::uploadNSImage_toSocial(const QImage& image, int socialType)
 {
     return uploadNSImage_toSocial_withDescription(image, socialType, RZDefaultPhotoDescription());

@@ -144,6 +144,11 @@ public:
     bool getAccessTokenWithParameter(const QVariantMap& parameters);
     // Main thread.
     void invalidateAccessToken(int socialType);
+    // Main thread. Whether a sign-in of the service is under way, its end
+    // still to come as shareSocialAuthenticationComplete_withResult. After
+    // getAccessTokenWithParameter answered false, false here means that the
+    // sign-in could not start and that no callback follows.
+    bool isSignInUnderWay(int socialType) const;
 
     // Any thread; blocks until the server has answered (Facebook, Twitter).
     // A null string: the Facebook upload went through; the very object

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/Defaults.h"
+#include "sharesocial/RZShareSocial.h"
 
 const char* const RZShareSocialSettings::kFacebookAppIDKey = "RZShareSocialFacebookAppID";
 const char* const RZShareSocialSettings::kFacebookWebHostKey = "RZShareSocialFacebookWebHost";
@@ -30,6 +31,31 @@ void read(const platform::Defaults& defaults, const char* key, QString& field)
 }
 
 } // namespace
+
+QStringList RZShareSocialSettings::missingCredentialKeys(int socialType) const
+{
+    QStringList missing;
+    const auto check = [&missing](const QString& value, const char* key) {
+        if (value.isEmpty())
+            missing.append(QString::fromLatin1(key));
+    };
+    switch (socialType) {
+    case RZSocialTypeFacebook:
+        check(facebookAppID, kFacebookAppIDKey);
+        break;
+    case RZSocialTypeTwitter:
+        check(twitterConsumerKey, kTwitterConsumerKeyKey);
+        check(twitterConsumerSecret, kTwitterConsumerSecretKey);
+        break;
+    case RZSocialTypeFlickr:
+        check(flickrAPIKey, kFlickrAPIKeyKey);
+        check(flickrSharedSecret, kFlickrSharedSecretKey);
+        break;
+    default:
+        break;
+    }
+    return missing;
+}
 
 RZShareSocialSettings RZShareSocialSettings::load()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Credentials and hosts of the social services. They are deployment settings,
 // read from the user defaults at start; no secret is compiled in, so a build
@@ -34,6 +35,11 @@ struct RZShareSocialSettings {
     static const char* const kTwitterCallbackHostKey;
     static const char* const kFlickrAPIKeyKey;
     static const char* const kFlickrSharedSecretKey;
+
+    // The user-defaults keys of a service's credentials that are empty here:
+    // the service cannot sign in until they are set. socialType: an
+    // RZSocialType; any other gives nothing.
+    QStringList missingCredentialKeys(int socialType) const;
 
     // The values in the standard user defaults, each field's default where
     // the key is absent or empty.

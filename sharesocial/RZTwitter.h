@@ -41,6 +41,9 @@ public:
     // twitterAuthenticationComplete_withResult), or there are no credentials.
     bool getAccessToken();
 
+    // The sign-in window is up and its end not yet reported.
+    bool isSignInUnderWay() const { return _signIn && _signIn->isRunning(); }
+
     // The end of the sign-in window.
     void windowController_finishedWithAuth_error(platform::OAuth1SignIn* windowController,
                                                  const std::shared_ptr<platform::OAuth1Signer>& auth,

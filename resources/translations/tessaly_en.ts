@@ -39,6 +39,14 @@
         <source>Your collage could not be shared. Please try again later.</source>
         <translation>Your collage could not be shared. Please try again later.</translation>
     </message>
+    <message id="QV_SHARE_NOT_CONFIGURED">
+        <source>Sharing to %1 is not set up on this computer: %2 is empty. Enter the value the service gave you under that name in the settings file %3, then start the application again.</source>
+        <translation>Sharing to %1 is not set up on this computer: %2 is empty. Enter the value the service gave you under that name in the settings file %3, then start the application again.</translation>
+    </message>
+    <message id="QV_SHARE_NOT_STARTED">
+        <source>The sign-in to %1 could not be started.</source>
+        <translation>The sign-in to %1 could not be started.</translation>
+    </message>
     <message id="QV_ALTER_INTERNET_ERR">
         <source>The service could not be reached. Check your internet connection and try again.</source>
         <translation>The service could not be reached. Check your internet connection and try again.</translation>

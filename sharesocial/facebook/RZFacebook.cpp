@@ -247,6 +247,11 @@ bool RZFacebook::getAccessTokenForPermissions_cached(const QStringList& permissi
     }
 
     clearToken();
+    // Without an application identifier the service has no sign-in to show.
+    if (_appID.isEmpty()) {
+        platform::logWarning(platform::lcShare(), QStringLiteral("Error application ID."));
+        return false;
+    }
     if (!_webViewControl) {
         auto control = std::make_unique<RZFacebookWebviewControl>();
         if (!control->loadInterface()) {
@@ -260,12 +265,14 @@ bool RZFacebook::getAccessTokenForPermissions_cached(const QStringList& permissi
     _webViewControl->setParent(this);
     _webViewControl->setPermissions(joined);
     _webViewControl->setExpectedState(state);
+    m_signingIn = true;
     _webViewControl->webView()->loadURL(signInURL(joined, state));
     return false;
 }
 
 void RZFacebook::finishGetAccessToken(const QString& message)
 {
+    m_signingIn = false;
     if (!_delegate)
         return;
     const std::shared_ptr<RZFacebookAuthenticationToken> token = authToken();

@@ -61,6 +61,8 @@ public:
     bool getAccessTokenForPermissions(bool cached);
     void finishGetAccessToken(const QString& message);
     void loginWndWillShow();
+    // The sign-in page is loading or shown, and its end not yet reported.
+    bool isSignInUnderWay() const { return m_signingIn; }
 
     const QString& appID() const { return _appID; }
     RZFacebookDelegate* delegate() const { return _delegate; }
@@ -94,4 +96,5 @@ private:
     std::shared_ptr<RZFacebookAuthenticationToken> _authToken;
     std::unique_ptr<RZFacebookWebviewControl> _webViewControl;
     RZFacebookHosts m_hosts;
+    bool m_signingIn = false;
 };

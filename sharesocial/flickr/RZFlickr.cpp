@@ -43,7 +43,13 @@ bool RZFlickr::getAccessToken()
             _delegate->getFlickrAccessToken_withError(this, RZShareSocial::resultWith(true, QString()));
         return true;
     }
-    return _flickrAdp->getAccessToken();
+    m_signingIn = _flickrAdp->getAccessToken();
+    return m_signingIn;
+}
+
+void RZFlickr::signInFailed()
+{
+    m_signingIn = false;
 }
 
 bool RZFlickr::uploadImage(const QImage& image)
@@ -91,6 +97,7 @@ void RZFlickr::SEL_flickrApiRequestObtainOat(const QVariantMap&)
     if (_delegate)
         _delegate->getFlickrAccessTokenWindowWillDismiss_withError(this, RZShareSocial::resultWith(true, QString()));
     _isHasAcessToken = true;
+    m_signingIn = false;
 }
 
 void RZFlickr::SEL_setWevViewURL()
@@ -101,6 +108,7 @@ void RZFlickr::SEL_setWevViewURL()
 
 void RZFlickr::cancelGetAccessToken()
 {
+    m_signingIn = false;
     invalidateCachedAccessToken();
     if (_delegate)
         _delegate->getFlickrAccessTokenWindowWillDismiss_withError(

@@ -36,6 +36,11 @@ public:
     void cancelGetAccessToken();
 
     bool hasAccessToken() const { return _isHasAcessToken; }
+    // A sign-in was started and has neither ended nor failed.
+    bool isSignInUnderWay() const { return m_signingIn; }
+    // A request of the sign-in failed; as the service reports no such
+    // failure, only the sign-in's state changes.
+    void signInFailed();
     RZFlickrAdapter* adapter() const { return _flickrAdp.get(); }
     RZFlickrWebviewControl* webviewControl() const { return _flickrCrl.get(); }
 
@@ -51,4 +56,5 @@ private:
     FlickrAPIRequest* _flickrRequest = nullptr;
     bool _isHasAcessToken = false;
     RZFlickrDelegate* _delegate = nullptr;
+    bool m_signingIn = false;
 };

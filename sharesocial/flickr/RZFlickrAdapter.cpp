@@ -100,4 +100,6 @@ void RZFlickrAdapter::flickrAPIRequest_didFailWithError(FlickrAPIRequest*, const
 {
     platform::logWarning(platform::lcShare(),
                          QStringLiteral("Flickr request failed: %1 %2").arg(error.domain()).arg(error.code()));
+    if (m_flickr)
+        m_flickr->signInFailed();
 }

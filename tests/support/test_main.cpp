@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QDir>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +26,12 @@ int main(int argc, char** argv)
         QDir().mkpath(dir);
         qputenv(var, QFile::encodeName(dir));
     }
+    // As the application sets it: the sign-in windows' web engine shares GL
+    // resources with the rest. Its renderer refuses to start as root inside
+    // its sandbox, and tests on CI run as root.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("tessaly-tests"));
     QApplication::setApplicationName(QStringLiteral("tessaly-tests"));

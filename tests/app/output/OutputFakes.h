@@ -102,6 +102,9 @@ public:
     QList<QVariantMap> requests;
     // When set, the request confirms a stored sign-in inside the call.
     bool signedIn = false;
+    // Otherwise the sign-in is under way (its end comes from the test), or,
+    // when this is false, it could not start.
+    bool signInUnderWay = true;
     QString uploadAnswer;
 
     QMutex mutex;
@@ -119,6 +122,7 @@ public:
                                                                    RZShareSocial::resultWith(true, vRZShareSocialErrorSucceed()));
         return signedIn;
     }
+    bool isSignInUnderWay(int) override { return signInUnderWay; }
     QString uploadNSImage_toSocial(const QImage& image, int socialType) override
     {
         QMutexLocker lock(&mutex);
