@@ -128,7 +128,12 @@ endfunction()
 # same files serve any prefix and a DESTDIR staging tree alike.
 file(RELATIVE_PATH pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+# ARGN: further libraries of ours that the library's interface reaches into.
 function(tessaly_install_pkgconfig name description requires requires_private)
+  set(PC_EXTRA_LIBS)
+  foreach(lib IN LISTS ARGN)
+    string(APPEND PC_EXTRA_LIBS " -l${lib}")
+  endforeach()
   set(PC_NAME ${name})
   set(PC_DESCRIPTION ${description})
   set(PC_REQUIRES ${requires})
@@ -160,6 +165,18 @@ if(TARGET RZShareSocial)
     platform/net/HttpFetcher.h
     platform/net/HttpRequest.h
     platform/net/NetworkError.h)
+  # A program that uses those request types calls into the platform layer
+  # itself when the layer is a library of its own.
+  set(platform_lib)
+  if(TARGET tessaly_platform)
+    get_target_property(platform_type tessaly_platform TYPE)
+    if(platform_type STREQUAL "SHARED_LIBRARY")
+      get_target_property(platform_lib tessaly_platform OUTPUT_NAME)
+      if(NOT platform_lib)
+        set(platform_lib tessaly_platform)
+      endif()
+    endif()
+  endif()
   tessaly_install_pkgconfig(RZShareSocial "Signs in to Facebook, Twitter and Flickr and uploads an image"
-    "Qt6Core Qt6Gui Qt6Network" "Qt6Widgets Qt6WebEngineWidgets")
+    "Qt6Core Qt6Gui Qt6Network" "Qt6Widgets Qt6WebEngineWidgets" ${platform_lib})
 endif()
