@@ -234,18 +234,34 @@ TEST(AuthoringShared, OneInstancePerProcess)
     EXPECT_EQ(QKInternalVersonCtrl::internalVersonCtrl()->nibName(), QStringLiteral("QKTemplateThumbnailShow"));
 }
 
-// Writes what the views look like into $TESSALY_GRAB_DIR, when it is set.
-TEST_F(AuthoringTest, GrabForALook)
+// Every check box shows its whole title inside the view, and none covers
+// another ($TESSALY_GRAB_DIR keeps the pictures for a look).
+TEST_F(AuthoringTest, CheckBoxesShowTheirWholeTitles)
 {
-    const QString grabDir = qEnvironmentVariable("TESSALY_GRAB_DIR");
-    if (grabDir.isEmpty())
-        GTEST_SKIP() << "TESSALY_GRAB_DIR not set";
     auto ctrl = make(7);
     QWidget* view = ctrl->view();
     box(*ctrl, "T3")->setChecked(true);
     view->show();
-    EXPECT_TRUE(view->grab().save(grabDir + "/authoring-checkboxes.png"));
-    QWidget* category = ctrl->categoryView();
-    category->show();
-    EXPECT_TRUE(category->grab().save(grabDir + "/authoring-category.png"));
+    const QList<QCheckBox*> boxes = ctrl->checkBtnArr();
+    ASSERT_FALSE(boxes.isEmpty());
+    for (QCheckBox* b : boxes) {
+        const std::string title = b->text().toStdString();
+        EXPECT_TRUE(b->isVisible()) << title;
+        EXPECT_TRUE(view->rect().contains(b->geometry())) << title;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << title;
+        EXPECT_GE(b->height(), b->fontMetrics().height()) << title;
+        for (QCheckBox* other : boxes) {
+            if (other != b) {
+                EXPECT_FALSE(b->geometry().intersects(other->geometry()))
+                    << title << " / " << other->text().toStdString();
+            }
+        }
+    }
+    const QString grabDir = qEnvironmentVariable("TESSALY_GRAB_DIR");
+    if (!grabDir.isEmpty()) {
+        view->grab().save(grabDir + "/authoring-checkboxes.png");
+        QWidget* category = ctrl->categoryView();
+        category->show();
+        category->grab().save(grabDir + "/authoring-category.png");
+    }
 }

@@ -9,6 +9,8 @@
 
 #include <mutex>
 
+#include <gphoto2/gphoto2-result.h>
+
 #include "app/QKDeviceViewCtrl/RZCameraReaderDelegate.h"
 #include "app/QKDeviceViewCtrl/RZGPhotoCameraReader.h"
 #include "tests/app/device/FakeCameraReader.h"
@@ -153,10 +155,25 @@ TEST_F(DirectoryCameraTest, ACancelledDownloadEndsAsAFailure)
     reader->cancelDownload();
     // Cancelling covers the downloads already asked for, not later ones.
     EXPECT_EQ(download(itemNamed("one.jpg"), QString()), RZCameraReader::kStatusSuccess);
-    const qint64 ticket = reader->downloadItem_item_saveName(0, itemNamed("two.png"), QString());
+
+    // Downloads queued, then cancelled: whichever had finished stays, every
+    // other one ends as a failure and leaves no file, not even a partial one.
+    const qint64 two = itemNamed("two.png");
+    QList<qint64> tickets;
+    for (int i = 0; i < 20; ++i)
+        tickets.append(reader->downloadItem_item_saveName(0, two, QStringLiteral("c%1.png").arg(i)));
     reader->cancelDownload();
-    ASSERT_TRUE(waitFor([&] { return recorder.ended(ticket); }));
-    if (!RZCameraReader::isSuccessStatus(recorder.status(ticket))) {
-        EXPECT_EQ(targetEntries(), QStringList{"one.jpg"});
+    QStringList saved;
+    for (int i = 0; i < tickets.size(); ++i) {
+        ASSERT_TRUE(waitFor([&] { return recorder.ended(tickets[i]); }));
+        if (RZCameraReader::isSuccessStatus(recorder.status(tickets[i])))
+            saved.append(QStringLiteral("c%1.png").arg(i));
+        else
+            EXPECT_EQ(recorder.status(tickets[i]), GP_ERROR_CANCEL);
     }
+    for (const QString& name : std::as_const(saved))
+        EXPECT_EQ(tessaly::test::readFile(target + "/" + name), tessaly::test::readFile(card + "/DCIM/100/two.png"));
+    QStringList expected = saved + QStringList{QStringLiteral("one.jpg")};
+    expected.sort();
+    EXPECT_EQ(targetEntries(), expected);
 }

@@ -556,24 +556,19 @@ TEST_F(MatterCtrlTest, ThumbnailsAreDecodedScaledAndUnreadableOnesStayEmpty)
     EXPECT_DOUBLE_EQ(panel->IKViewZoomValue(), 0.5);
 }
 
-// Writes what the panel looks like into $TESSALY_GRAB_DIR, when it is set.
-TEST_F(MatterCtrlTest, GrabForALook)
+// Imported photos show in the browser as their thumbnails, each in its own
+// colour ($TESSALY_GRAB_DIR keeps the picture for a look).
+TEST_F(MatterCtrlTest, ImportedPhotosShowInTheBrowser)
 {
-    const QString grabDir = qEnvironmentVariable("TESSALY_GRAB_DIR");
-    if (grabDir.isEmpty())
-        GTEST_SKIP() << "TESSALY_GRAB_DIR not set";
     writePhotoLibrary(dir);
-    for (int i = 1; i <= 4; ++i) {
-        QImage image(640, 480 - 90 * (i % 2), QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(60 * i, 160, 220));
-        image.save(dir + QStringLiteral("/album%1.jpg").arg(i));
-    }
     auto panel = makePanel();
     panel->selectCategory(panel->categoryNamed("User"));
     QStringList files;
+    QList<QColor> colours;
     for (int i = 0; i < 5; ++i) {
         QImage image(300 + 60 * i, 400 - 40 * i, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(40 * i, 200, 200));
+        colours.append(QColor::fromHsv(40 * i, 200, 200));
+        image.fill(colours.last());
         const QString path = dir + QStringLiteral("/grab%1.jpg").arg(i);
         image.save(path);
         files.append(path);
@@ -583,11 +578,29 @@ TEST_F(MatterCtrlTest, GrabForALook)
     panel->importFiles(files);
     panel->outlineViewSelectionDidChange();
     panel->IKViewZoomValueUpdate(0.3);
+    // Wide enough for all five at this zoom.
+    panel->view()->resize(700, 900);
     panel->view()->show();
     panel->setSelectionIndexes({1});
     // The first paint asks for the thumbnails.
     panel->view()->grab();
     panel->browserModel()->waitForThumbnails();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel->view()->grab().save(grabDir + "/photos-panel.png"));
+    const QImage shot = panel->view()->grab().toImage();
+    const QString grabDir = qEnvironmentVariable("TESSALY_GRAB_DIR");
+    if (!grabDir.isEmpty())
+        shot.save(grabDir + "/photos-panel.png");
+
+    for (const QColor& colour : colours) {
+        int hits = 0;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) <= 10 && std::abs(c.green() - colour.green()) <= 10
+                    && std::abs(c.blue() - colour.blue()) <= 10)
+                    ++hits;
+            }
+        // A thumbnail of some size, not a stray pixel.
+        EXPECT_GT(hits, 50) << colour.name().toStdString();
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "tests/app/controls/WidgetEvents.h"
 
 #include "app/QKTabHeaderView.h"
@@ -182,17 +184,38 @@ TEST_F(TabAnswers, SelectionFollowingTurnsTheRightControl)
     EXPECT_EQ(controller.tempTabView()->currentSelectItem(), 0);
 }
 
-// Pictures for a person to look at: set TESSALY_SHOT_DIR to keep them.
-TEST_F(TabAnswers, LooksRightWhenGrabbed)
+// The headers paint their panels' pictures: the face over the whole header,
+// the current item's selected icon and the others' plain icons at x = 60
+// (TESSALY_SHOT_DIR keeps the picture for a look).
+TEST_F(TabAnswers, HeadersPaintTheirPanelsPictures)
 {
-    const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TESSALY_SHOT_DIR not set";
     QKTabView* right = controller.elementTabView();
     right->view()->resize(260, 500);
     QKTabHeaderView* border = right->headers().at(2);
     tessaly::test::mousePress(border, Qt::LeftButton, QPoint(5, 5));
     tessaly::test::mouseRelease(border, Qt::LeftButton, QPoint(5, 5));
-    tessaly::test::wait(100);
-    EXPECT_TRUE(right->view()->grab().save(dir + "/right-tab.png"));
+    // The slide takes a millisecond here and the faces follow it; the
+    // pressed look fades out over 0.2 s before it goes.
+    tessaly::test::wait(50);
+    for (int i = 0; i < 500 && !border->findChildren<QLabel*>().isEmpty(); ++i)
+        tessaly::test::wait(10);
+    ASSERT_TRUE(border->findChildren<QLabel*>().isEmpty());
+    ASSERT_EQ(right->currentSelectItem(), 2);
+    const QImage shot = right->view()->grab().toImage();
+    const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR");
+    if (!dir.isEmpty())
+        shot.save(dir + "/right-tab.png");
+
+    // Right-hand panels in order: Basic Settings (3), Background (4),
+    // Border (5), ClipArt (6), Calendar (7); the pictures carry 10 n + kind.
+    const QList<QKTabHeaderView*> headers = right->headers();
+    ASSERT_EQ(headers.size(), 5);
+    for (int i = 0; i < headers.size(); ++i) {
+        const QRect place = headers[i]->geometry();
+        const int number = i + 3;
+        const QPoint icon(place.left() + 61, place.center().y());
+        const QPoint face(place.right() - 2, place.top() + 2);
+        EXPECT_EQ(shot.pixelColor(icon).red(), number * 10 + (i == 2 ? 4 : 1)) << "icon of header " << i;
+        EXPECT_EQ(shot.pixelColor(face).red(), number * 10 + 2) << "face of header " << i;
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -411,9 +413,12 @@ TEST_F(TemplatePanel, CopyMakesUserTemplatesWithDistinctIdentifies)
     ASSERT_EQ(mgr->getTemplateCount(), 7);
     auto first = std::dynamic_pointer_cast<QKTemplate>(mgr->getTemplateByIndex(5));
     auto second = std::dynamic_pointer_cast<QKTemplate>(mgr->getTemplateByIndex(6));
+    // The source's identify and a number from 0 to 999, then "_n" suffixes
+    // only when that was taken already.
+    const QRegularExpression copied(QStringLiteral("^Baby1(0|[1-9][0-9]{0,2})(_[1-9][0-9]*)*$"));
     for (const auto& copy : {first, second}) {
         EXPECT_EQ(copy->resourceName(), "Baby1-name_Copy");
-        EXPECT_TRUE(copy->resourceIdentify().startsWith("Baby1"));
+        EXPECT_TRUE(copied.match(copy->resourceIdentify()).hasMatch()) << copy->resourceIdentify().toStdString();
         EXPECT_EQ(copy->templateCategory(), "Themes_Baby");
     }
     EXPECT_NE(first->resourceIdentify(), second->resourceIdentify());

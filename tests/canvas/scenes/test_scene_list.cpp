@@ -98,22 +98,31 @@ TEST_F(SceneListTest, TemplateWithoutElementsGivesOnlyTheBackground)
     EXPECT_EQ(view.scenesCount(), 1);
 }
 
-TEST_F(SceneListTest, RebuildReusesScenesAndDropsSurplusFromTheEnd)
+TEST_F(SceneListTest, RebuildAfterATemplateSwitchDescribesTheNewElementsInOrder)
 {
+    // Element i of these templates sits at (10 + 20 i, 10, 100, 80): at
+    // (20 + 40 i, 20, 200, 160) in the view, which doubles.
+    const auto expectSceneListOf = [this](int elements) {
+        ASSERT_EQ(view.lastLoad.size(), elements + 1);
+        EXPECT_TRUE(view.lastLoad[0].isBackground());
+        for (int i = 0; i < elements; ++i) {
+            EXPECT_FALSE(view.lastLoad[i + 1].isBackground()) << i;
+            EXPECT_EQ(view.lastLoad[i + 1].scenePosition, Rect(20 + 40 * i, 20, 200, 160)) << i;
+            EXPECT_FALSE(view.lastLoad[i + 1].sceneTexture.isNull()) << i;
+        }
+        EXPECT_EQ(view.scenesCount(), elements + 1);
+    };
     open(makeTemplate(QStringLiteral("five"), 5));
     c.openglDatasource();
-    const int firstId = view.scenes[1].id;
-    view.log.clear();
+    expectSceneListOf(5);
 
     c._collageInstance->alterTemplate(makeTemplate(QStringLiteral("three"), 3));
     c.openglDatasource();
-    EXPECT_EQ(view.scenesCount(), 4);
-    EXPECT_EQ(view.scenes[1].id, firstId);
-    EXPECT_EQ(view.log, (QStringList{QStringLiteral("remove 5"), QStringLiteral("remove 4")}));
+    expectSceneListOf(3);
 
     c._collageInstance->alterTemplate(makeTemplate(QStringLiteral("five"), 5));
     c.openglDatasource();
-    EXPECT_EQ(view.scenesCount(), 6);
+    expectSceneListOf(5);
 }
 
 TEST_F(SceneListTest, ShadowMarginOnlyForFramedSlotsWithShadow)

@@ -269,9 +269,14 @@ TEST_F(SlotTest, HostileSizesDrawNothing)
     EXPECT_EQ(drawn(*wide, 200, 150).size(), QSize(200, 150));
 }
 
-// Pictures for a person to look at (TESSALY_SLOT_RENDER_DIR keeps them).
-TEST_F(SlotTest, RendersForInspection)
+// Each kind of slot as the canvas and the output show it, probed where its
+// parts must be (TESSALY_SLOT_RENDER_DIR keeps the pictures for a look).
+TEST_F(SlotTest, EveryKindOfSlotShowsItsPartsWhereTheyBelong)
 {
+    const auto isGold = [](const QColor& c) { return c.red() > 140 && c.blue() < c.red() - 60 && c.alpha() == 255; };
+    const auto isFillPattern = [](const QColor& c) {
+        return c.red() > 190 && c.green() > 190 && c.blue() > 190 && c.alpha() == 255;
+    };
     QImage frameArt(200, 200, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter p(&frameArt);
@@ -299,20 +304,57 @@ TEST_F(SlotTest, RendersForInspection)
     colour->setBorderShaowBlurRadius(10);
     colour->setResourceLayuot(placedPhoto(quadrantPhoto(480, 320), Rect(40, 40, 240, 160)));
     EXPECT_TRUE(colour->borderImage().save(dir + "/colour-border-canvas.png"));
-    EXPECT_TRUE(drawn(*colour, 320, 240).save(dir + "/colour-border-output.png"));
+    const QImage colourOut = drawn(*colour, 320, 240);
+    EXPECT_TRUE(colourOut.save(dir + "/colour-border-output.png"));
+    // Slot (40, 40, 240, 160), border 12: the ring, the photo's quadrants the
+    // right way up, the shadow below and to the right, the paper elsewhere.
+    EXPECT_TRUE(colourNear(pixelYUp(colourOut, 46, 120), QColor(51, 77, 204), 4));
+    EXPECT_TRUE(colourNear(pixelYUp(colourOut, 100, 170), Qt::red));
+    EXPECT_TRUE(colourNear(pixelYUp(colourOut, 220, 170), Qt::green));
+    EXPECT_TRUE(colourNear(pixelYUp(colourOut, 100, 70), Qt::blue));
+    EXPECT_TRUE(colourNear(pixelYUp(colourOut, 220, 70), Qt::yellow));
+    EXPECT_LT(pixelYUp(colourOut, 284, 100).red(), 200);
+    EXPECT_LT(pixelYUp(colourOut, 160, 36).red(), 200);
+    EXPECT_TRUE(colourNear(pixelYUp(colourOut, 36, 204), Qt::white, 8));
+    EXPECT_TRUE(colourNear(pixelYUp(colourOut, 5, 5), Qt::white));
 
     auto framed = TSYBorderLayout::initWithBorder_position(QStringLiteral("Frame_oval.png"), Rect(30, 30, 200, 200));
     framed->setResourceLayuot(placedPhoto(quadrantPhoto(300, 200), framed->resourcePos()));
     framed->resourceLayout()->setResourcePos(framed->calculateResourcePos(framed->resourcePos()));
-    EXPECT_TRUE(framed->borderImage().save(dir + "/framed-canvas.png"));
+    const QImage framedCanvas = framed->borderImage();
+    EXPECT_TRUE(framedCanvas.save(dir + "/framed-canvas.png"));
+    // The photo shows through the oval of the mask, the frame art around it.
+    EXPECT_TRUE(colourNear(pixelYUp(framedCanvas, 70, 130), Qt::red));
+    EXPECT_TRUE(colourNear(pixelYUp(framedCanvas, 130, 70), Qt::yellow));
+    EXPECT_TRUE(isGold(pixelYUp(framedCanvas, 8, 8)));
+    EXPECT_TRUE(isGold(pixelYUp(framedCanvas, 192, 192)));
     framed->setResourceRotateDegree(20.9);
-    EXPECT_TRUE(drawn(*framed, 260, 260).save(dir + "/framed-rotated-output.png"));
+    const QImage framedTurned = drawn(*framed, 260, 260);
+    EXPECT_TRUE(framedTurned.save(dir + "/framed-rotated-output.png"));
+    // Turned 20.9 degrees counter-clockwise about its centre (130, 130): the
+    // point above the centre lies in the photo's upper right quadrant, the
+    // point below it in the lower left one; the corners stay paper.
+    EXPECT_TRUE(colourNear(pixelYUp(framedTurned, 130, 160), Qt::green));
+    EXPECT_TRUE(colourNear(pixelYUp(framedTurned, 130, 100), Qt::blue));
+    EXPECT_TRUE(colourNear(pixelYUp(framedTurned, 2, 2), Qt::white));
+    EXPECT_TRUE(colourNear(pixelYUp(framedTurned, 257, 257), Qt::white));
     framed->setBorderDrawType(0);
-    EXPECT_TRUE(framed->borderImage().save(dir + "/framed-photo-mode-canvas.png"));
+    const QImage photoMode = framed->borderImage();
+    EXPECT_TRUE(photoMode.save(dir + "/framed-photo-mode-canvas.png"));
+    // Photo mode shows the whole photo, lighter beyond the frame on both sides.
+    EXPECT_EQ(photoMode.size(), QSize(300, 200));
+    EXPECT_TRUE(colourNear(pixelYUp(photoMode, 10, 190), QColor(255, 51, 51), 8));
+    EXPECT_TRUE(colourNear(pixelYUp(photoMode, 290, 10), QColor(255, 255, 51), 8));
 
     auto emptyFrame = TSYBorderLayout::initWithBorder_position(QStringLiteral("Frame_oval.png"), Rect(0, 0, 200, 160));
-    EXPECT_TRUE(emptyFrame->borderImage().save(dir + "/empty-frame-canvas.png"));
+    const QImage emptyFramed = emptyFrame->borderImage();
+    EXPECT_TRUE(emptyFramed.save(dir + "/empty-frame-canvas.png"));
+    EXPECT_TRUE(isFillPattern(pixelYUp(emptyFramed, 100, 80)));
+    EXPECT_TRUE(isGold(pixelYUp(emptyFramed, 4, 4)));
     auto emptyColour = colourSlot(Rect(20, 20, 200, 120), 6, 10);
     emptyColour->setResourceRotateDegree(-15);
-    EXPECT_TRUE(drawn(*emptyColour, 240, 160).save(dir + "/empty-colour-rotated-output.png"));
+    const QImage emptyTurned = drawn(*emptyColour, 240, 160);
+    EXPECT_TRUE(emptyTurned.save(dir + "/empty-colour-rotated-output.png"));
+    EXPECT_TRUE(isFillPattern(pixelYUp(emptyTurned, 120, 80)));
+    EXPECT_TRUE(colourNear(pixelYUp(emptyTurned, 2, 2), Qt::white));
 }
