@@ -8,6 +8,7 @@
 QKOpenGLScene::QKOpenGLScene(const QImage& image)
 {
     prepareOpenGLWithImage(image);
+    touch();
 }
 
 QKOpenGLScene::~QKOpenGLScene() = default;
@@ -28,6 +29,37 @@ void QKOpenGLScene::updateTextureData(const QImage& image)
     _textureObj->updateSubImage(image);
     // A scene made from a missing image gets its texture on the first real one.
     _textureID = _textureObj->textureID();
+    touch();
+}
+
+void QKOpenGLScene::touch()
+{
+    static std::uint64_t last = 0;
+    m_revision = ++last;
+}
+
+void QKOpenGLScene::setRotateAngle(double degrees)
+{
+    if (degrees == m_rotateAngle)
+        return;
+    m_rotateAngle = degrees;
+    touch();
+}
+
+void QKOpenGLScene::setPosition(const platform::Rect& rect)
+{
+    if (rect == m_position)
+        return;
+    m_position = rect;
+    touch();
+}
+
+void QKOpenGLScene::setRotatePosition(const platform::Rect& rect)
+{
+    if (rect == m_rotatePosition)
+        return;
+    m_rotatePosition = rect;
+    touch();
 }
 
 void QKOpenGLScene::render()

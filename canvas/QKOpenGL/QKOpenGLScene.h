@@ -32,21 +32,29 @@ public:
     uint32_t textureID() const { return _textureID; }
 
     double rotateAngle() const { return m_rotateAngle; }
-    void setRotateAngle(double degrees) { m_rotateAngle = degrees; }
+    void setRotateAngle(double degrees);
     platform::Rect position() const { return m_position; }
-    void setPosition(const platform::Rect& rect) { m_position = rect; }
+    void setPosition(const platform::Rect& rect);
     // The rectangle whose centre the quad turns about; the zero rectangle
     // means the quad's own, which the first draw then records here.
     platform::Rect rotatePosition() const { return m_rotatePosition; }
-    void setRotatePosition(const platform::Rect& rect) { m_rotatePosition = rect; }
+    void setRotatePosition(const platform::Rect& rect);
+
+    // Changes whenever what the scene draws may have changed (new pixels,
+    // another rectangle or angle). Numbers are drawn from one process-wide
+    // sequence, so no two states of any two scenes share one: the canvas
+    // compares them to know which of its cached layers still hold.
+    std::uint64_t revision() const { return m_revision; }
 
 private:
     void prepareOpenGLWithImage(const QImage& image);
     void drawQuad(double textureExtent);
+    void touch();
 
     std::unique_ptr<QKOpenGLTextureObj> _textureObj;
     uint32_t _textureID = 0;
     double m_rotateAngle = 0;
     platform::Rect m_position;
     platform::Rect m_rotatePosition;
+    std::uint64_t m_revision = 0;
 };

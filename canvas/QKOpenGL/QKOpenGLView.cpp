@@ -14,6 +14,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <numbers>
 
 #include "canvas/QKAddedMatters.h"
 #include "canvas/QKOpenGL/QKOpenGLFunctions.h"
@@ -101,10 +102,12 @@ QKOpenGLView::QKOpenGLView(QWidget* parent)
 
 QKOpenGLView::~QKOpenGLView()
 {
-    // The background scenes' textures belong to this view's context.
+    // The background scenes' textures and the layers belong to this view's
+    // context.
     makeCurrent();
     _backgroundScene.reset();
     _testScene.reset();
+    m_layers.release();
     doneCurrent();
 }
 
@@ -369,7 +372,9 @@ void QKOpenGLView::initializeGL()
     gl->glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
     gl->glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     gl->glEnable(GL_BLEND);
-    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Source alpha over one minus source alpha for the colours; the frame's
+    // own alpha stays as cleared (opaque).
+    QKCanvasLayers::blendOntoOpaque(gl);
     gl->glEnable(GL_ALPHA_TEST);
     gl->glAlphaFunc(GL_GREATER, 0.1f);
     if (!_backgroundScene)
@@ -377,6 +382,14 @@ void QKOpenGLView::initializeGL()
     if (!_testScene)
         _testScene = QKOpenGLScene::initWithImage(namedImage(QStringLiteral("alpha_bg")));
     updateBackArea(bounds());
+    // The layers go with the context that holds them.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+            [this] {
+                makeCurrent();
+                m_layers.release();
+                doneCurrent();
+            },
+            Qt::DirectConnection);
 }
 
 void QKOpenGLView::resizeGL(int, int)
@@ -399,20 +412,67 @@ void QKOpenGLView::paintGL()
     QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
     if (!gl)
         return;
-    gl->glClearColor(0, 0, 0, 0);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawBack();
-    drawDefaultViewportBack();
-    drawForeground();
-    drawSelectArea();
-    // Blending also lowers the framebuffer's alpha under translucent pixels;
-    // the widget is opaque, so its alpha is set back to 1 before Qt composes it.
-    gl->glViewport(0, 0, int(std::lround(width() * devicePixelRatioF())),
-                   int(std::lround(height() * devicePixelRatioF())));
-    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    gl->glClearColor(0, 0, 0, 1);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
-    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Each pass asks for the collage rectangle in turn, as a zoom step moves
+    // on with every ask.
+    const bool collage = m_delegate != nullptr;
+    platform::Rect backRect, sceneRect, outlineRect;
+    platform::Color color;
+    if (collage) {
+        backRect = drawImageBounds(m_delegate->templateSize());
+        // None stands for a colour with every component 0: transparent.
+        color = m_delegate->canvasColor().value_or(platform::Color::deviceRGB(0, 0, 0, 0));
+        sceneRect = drawImageBounds(m_delegate->templateSize());
+        outlineRect = drawImageBounds(m_delegate->templateSize());
+    }
+    QKSceneMgr* mgr = QKSceneMgr::sceneMgr();
+    const std::shared_ptr<QKOpenGLScene> background = collage ? mgr->sceneAt(0) : nullptr;
+
+    QKCanvasLayers::Painter painter;
+    painter.drawBase = [&] {
+        // The frame stays opaque: blending keeps the destination's alpha.
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        drawBack();
+        if (!collage)
+            return;
+        drawDefaultViewportBack(backRect, color);
+        applyCollageViewport(sceneRect);
+        if (background)
+            background->render();
+    };
+    painter.drawScenes = [&](int from, int to) {
+        applyCollageViewport(sceneRect);
+        for (int i = from; i < to; ++i) {
+            if (const std::shared_ptr<QKOpenGLScene> scene = mgr->sceneAt(i + 1))
+                scene->render();
+        }
+    };
+    painter.sceneBounds = [&](int from, int to) { return sceneDeviceBounds(from, to, sceneRect); };
+
+    const double k = devicePixelRatioF() * m_layerScaling;
+    const QSize pixels(int(std::lround(width() * devicePixelRatioF())), int(std::lround(height() * devicePixelRatioF())));
+    std::vector<double> baseKey = {double(pixels.width()), double(pixels.height()), k, collage ? 1.0 : 0.0,
+                                   backRect.origin.x, backRect.origin.y, backRect.size.width, backRect.size.height,
+                                   sceneRect.origin.x, sceneRect.origin.y, sceneRect.size.width, sceneRect.size.height,
+                                   color.r, color.g, color.b, color.a,
+                                   double(_backgroundScene ? _backgroundScene->revision() : 0),
+                                   double(_testScene ? _testScene->revision() : 0),
+                                   double(background ? background->revision() : 0)};
+    std::vector<std::uint64_t> elements;
+    if (collage) {
+        const qint64 count = mgr->scenesCount();
+        elements.reserve(size_t(std::max<qint64>(0, count - 1)));
+        for (qint64 i = 1; i < count; ++i)
+            elements.push_back(mgr->sceneAt(i)->revision());
+    }
+
+    QKCanvasLayers::blendOntoOpaque(gl);
+    if (!m_usesLayers || !m_layers.paint(gl, defaultFramebufferObject(), pixels, baseKey, elements, painter)) {
+        painter.drawBase();
+        painter.drawScenes(0, int(elements.size()));
+    }
+    if (collage)
+        drawSelectArea(outlineRect);
 }
 
 void QKOpenGLView::drawBack()
@@ -430,13 +490,8 @@ void QKOpenGLView::drawBack()
         _backgroundScene->render();
 }
 
-bool QKOpenGLView::applyCollageViewport(platform::Rect* collageRect)
+void QKOpenGLView::applyCollageViewport(const platform::Rect& r)
 {
-    if (!m_delegate)
-        return false;
-    const platform::Rect r = drawImageBounds(m_delegate->templateSize());
-    if (collageRect)
-        *collageRect = r;
     // Device pixels per view point: the screen's ratio and the layer zoom.
     const double k = devicePixelRatioF() * m_layerScaling;
     QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
@@ -446,17 +501,56 @@ bool QKOpenGLView::applyCollageViewport(platform::Rect* collageRect)
     gl->glOrtho(r.origin.x, r.origin.x + r.size.width, r.origin.y, r.origin.y + r.size.height, -1, 1);
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();
-    return true;
 }
 
-void QKOpenGLView::drawDefaultViewportBack()
+QRect QKOpenGLView::sceneDeviceBounds(int from, int to, const platform::Rect& r) const
 {
-    if (!applyCollageViewport(nullptr))
-        return;
+    const double k = devicePixelRatioF() * m_layerScaling;
+    const double vx = int(r.origin.x * k), vy = int(r.origin.y * k);
+    const double vw = int(r.size.width * k), vh = int(r.size.height * k);
+    if (!(r.size.width > 0) || !(r.size.height > 0))
+        return {};
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    QKSceneMgr* mgr = QKSceneMgr::sceneMgr();
+    for (int i = from; i < to; ++i) {
+        const std::shared_ptr<QKOpenGLScene> scene = mgr->sceneAt(i + 1);
+        if (!scene)
+            continue;
+        const platform::Rect p = scene->position();
+        const platform::Rect about = scene->rotatePosition() == platform::rectZero() ? p : scene->rotatePosition();
+        const double cx = about.origin.x + about.size.width / 2;
+        const double cy = about.origin.y + about.size.height / 2;
+        const double a = scene->rotateAngle() * std::numbers::pi / 180;
+        const double c = std::cos(a), s = std::sin(a);
+        for (const auto& [x, y] : {std::pair{p.origin.x, p.origin.y},
+                                   std::pair{p.origin.x + p.size.width, p.origin.y},
+                                   std::pair{p.origin.x, p.origin.y + p.size.height},
+                                   std::pair{p.origin.x + p.size.width, p.origin.y + p.size.height}}) {
+            const double tx = cx + (x - cx) * c - (y - cy) * s;
+            const double ty = cy + (x - cx) * s + (y - cy) * c;
+            const double dx = vx + (tx - r.origin.x) * vw / r.size.width;
+            const double dy = vy + (ty - r.origin.y) * vh / r.size.height;
+            minX = std::min(minX, dx);
+            maxX = std::max(maxX, dx);
+            minY = std::min(minY, dy);
+            maxY = std::max(maxY, dy);
+        }
+    }
+    if (!(minX <= maxX) || !(minY <= maxY) || !std::isfinite(minX + maxX + minY + maxY))
+        return {};
+    // A pixel or two of room for rounding and filtering at the edges.
+    const double pad = 2;
+    const double left = std::max(minX - pad, -1e6), bottom = std::max(minY - pad, -1e6);
+    const double right = std::min(maxX + pad, 1e6), top = std::min(maxY + pad, 1e6);
+    return QRect(QPoint(int(std::floor(left)), int(std::floor(bottom))),
+                 QPoint(int(std::ceil(right)), int(std::ceil(top))));
+}
+
+void QKOpenGLView::drawDefaultViewportBack(const platform::Rect& r, const platform::Color& color)
+{
+    applyCollageViewport(r);
     if (_testScene)
         _testScene->testScene();
-    // None stands for a colour with every component 0: transparent.
-    const platform::Color color = m_delegate->canvasColor().value_or(platform::Color::deviceRGB(0, 0, 0, 0));
     QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
     gl->glColor4f(float(color.r), float(color.g), float(color.b), float(color.a));
     const platform::Rect b = bounds();
@@ -468,17 +562,9 @@ void QKOpenGLView::drawDefaultViewportBack()
     gl->glEnd();
 }
 
-void QKOpenGLView::drawForeground()
+void QKOpenGLView::drawSelectArea(const platform::Rect& r)
 {
-    if (!applyCollageViewport(nullptr))
-        return;
-    QKSceneMgr::sceneMgr()->render();
-}
-
-void QKOpenGLView::drawSelectArea()
-{
-    if (!applyCollageViewport(nullptr))
-        return;
+    applyCollageViewport(r);
     QKOpenGLSelectPathMgr::shareSelectPathMgr()->drawSelectPaths();
 }
 

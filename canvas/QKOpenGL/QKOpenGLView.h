@@ -10,7 +10,9 @@
 
 #include "canvas/QKCanvasViewInterface.h"
 #include "canvas/QKCollageBounds.h"
+#include "canvas/QKOpenGL/QKCanvasLayers.h"
 #include "platform/Geometry.h"
+#include "platform/KeyedArchive.h"
 
 class QKOpenGLScene;
 class QKOpenGLViewDelegate;
@@ -87,6 +89,11 @@ public:
     // How many turned stretch cursors were built so far (only the last one
     // built is reused).
     int stretchCursorBuildCount() const { return m_stretchCursorBuilds; }
+    // How many cached layers of the picture were drawn again so far.
+    int layerDraws() const { return m_layers.layerDraws(); }
+    // Whether frames come from the cached layers (the default) or draw
+    // everything; the layers keep their state either way.
+    void setUsesLayers(bool uses) { m_usesLayers = uses; }
 
     // The last pointer position over the canvas, from a mouse move or a drag
     // passing over; paste puts things there.
@@ -128,11 +135,14 @@ private:
     platform::Point viewPoint(const QPointF& widgetPosition) const;
     void updateBackArea(const platform::Rect& rect);
     void drawBack();
-    void drawDefaultViewportBack();
-    void drawForeground();
-    void drawSelectArea();
+    // The passes over the collage rectangle `r` of their own drawImageBounds().
+    void drawDefaultViewportBack(const platform::Rect& r, const platform::Color& color);
+    void drawSelectArea(const platform::Rect& r);
     // Viewport and projection mapping the collage rectangle one to one.
-    bool applyCollageViewport(platform::Rect* collageRect);
+    void applyCollageViewport(const platform::Rect& r);
+    // The device-pixel box (y up) that element scenes [from, to) cover when
+    // the collage lies at `r`.
+    QRect sceneDeviceBounds(int from, int to, const platform::Rect& r) const;
     std::shared_ptr<QKOpenGLScene> makeScene(const QKSceneDescription& description,
                                              const platform::Rect& position) const;
     platform::Rect resolvedPosition(const QKSceneDescription& description);
@@ -146,6 +156,9 @@ private:
     std::shared_ptr<QKOpenGLScene> _backgroundScene;
     std::shared_ptr<QKOpenGLScene> _testScene;
     QKCollageBounds m_bounds;
+    // What does not change between frames, drawn once and reused.
+    QKCanvasLayers m_layers;
+    bool m_usesLayers = true;
     platform::Size m_frameSize;
     double m_layerScaling = 1.0;
     platform::Point m_mouseLocation;

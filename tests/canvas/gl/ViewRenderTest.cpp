@@ -231,3 +231,95 @@ TEST_F(ViewRender, OutlinesDashedWithHandlesAndKnob)
     frame = grab("outline-none");
     EXPECT_TRUE(near(pixelAt(frame, 50, 30), Qt::blue));
 }
+
+namespace {
+
+// The largest difference of any colour channel between two frames.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+TEST_F(ViewRender, FramesFromCachedLayersMatchDrawingEverything)
+{
+    // Overlapping opaque, translucent and turned scenes over the
+    // checkerboard; each step changes the list as editing does, and the frame
+    // drawn from the layers (kept from step to step) must match one drawn
+    // from nothing. Translucent scenes above the changed one go through the
+    // over layer, so rounding may differ by a step or two.
+    view->resize(300, 200);
+    delegate.size = {300, 200};
+    delegate.color = platform::Color::deviceRGB(0, 0, 0, 0);
+    QImage translucent(40, 40, QImage::Format_ARGB32);
+    translucent.fill(QColor(255, 0, 0, 140));
+    QImage shadowed(50, 30, QImage::Format_ARGB32_Premultiplied);
+    shadowed.fill(QColor(0, 0, 0, 60));
+    for (int y = 5; y < 25; ++y)
+        for (int x = 5; x < 45; ++x)
+            shadowed.setPixelColor(x, y, QColor(40, 200, 90));
+    view->load({background(solidImage(30, 20, QColor(250, 240, 200, 200)), {300, 200}),
+                scene(solidImage(60, 40, Qt::darkCyan), {20, 30, 120, 80}, 10),
+                scene(shadowed, {90, 60, 100, 60}, -25), scene(translucent, {120, 40, 80, 80}),
+                scene(solidImage(30, 30, Qt::yellow), {150, 90, 60, 60}, 45), scene(translucent, {60, 70, 90, 50}, 15)});
+
+    const auto move = [this](qint64 i, double dx, double dy) {
+        platform::Rect p = view->scenePositionAt(i);
+        p.origin.x += dx;
+        p.origin.y += dy;
+        view->setScenePositionAt(i, p);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        // Layers a frame may draw again (-1: any number).
+        int layerDraws;
+    } steps[] = {
+        {"first frame", [] {}, -1},
+        {"unchanged", [] {}, 0},
+        {"drag middle", [&] { move(2, 7, -5); }, -1},
+        {"drag middle again", [&] { move(2, 9, 4); }, 0},
+        {"drag middle far", [&] { move(2, -60, 30); }, 0},
+        {"turn middle", [&] { view->setSceneRotateAngleAt(2, 33); }, 0},
+        {"new picture for middle", [&] { view->updateSceneTextureAt(2, solidImage(20, 50, Qt::magenta)); }, 0},
+        {"unchanged after drag", [] {}, 0},
+        {"drag top", [&] { move(5, 15, 10); }, -1},
+        {"turn about another centre", [&] { view->setSceneRotatePositionAt(3, {0, 0, 120, 120}); }, -1},
+        {"two apart", [&] {
+             move(1, -4, 6);
+             move(4, 5, 5);
+         }, -1},
+        {"layer order", [&] { view->exchangeObjectAt_withObjectAt(2, 5); }, -1},
+        {"removed", [&] { view->removeSceneAt(4); }, -1},
+        {"inserted", [&] {
+             view->insertScene_at(scene(solidImage(25, 25, Qt::blue), {30, 120, 50, 50}, 20), platform::rectZero(), 2);
+         }, -1},
+        {"background picture", [&] { view->updateSceneTextureAt(0, solidImage(8, 8, QColor(0, 120, 0, 160))); }, -1},
+        {"canvas colour", [&] { delegate.color = platform::Color::deviceRGB(0.2, 0.3, 0.9, 1); }, -1},
+        {"collage size", [&] { delegate.size = {400, 200}; }, -1},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const int drawsBefore = view->layerDraws();
+        const QImage cached = grab(step.name);
+        const int draws = view->layerDraws() - drawsBefore;
+        view->setUsesLayers(false);
+        const QImage reference = view->grabFramebuffer();
+        view->setUsesLayers(true);
+        EXPECT_LE(largestDifference(cached, reference), 3) << step.name;
+        if (step.layerDraws >= 0) {
+            EXPECT_EQ(draws, step.layerDraws) << step.name;
+        }
+    }
+}

@@ -1,0 +1,1 @@
+tessaly_bench(bench_canvas SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench_canvas.cpp LIBS tessaly_canvas)
