@@ -6,17 +6,34 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 #include <QWindow>
+
+#include <algorithm>
+#include <functional>
 
 #include "app/MainWindow.h"
 #include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
 #include "app/QKCustomView.h"
+#include "app/QKInternalVersonCtrl.h"
+#include "app/QKLayoutViewCtrl.h"
+#include "app/QKNewTemplateWindow.h"
 #include "app/QKTabView.h"
+#include "app/QKTemplateShowCtrl.h"
+#include "app/QKiPhoto/QKMatterCtrl.h"
 #include "canvas/AppDelegate.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "model/QKCalendar/QKCalendar.h"
@@ -27,30 +44,43 @@
 #include "model/QKTemplateInstance.h"
 #include "model/QKText.h"
 #include "model/TSYBorderLayout.h"
+#include "model/vocabulary/QKNotifications.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "tests/app/output/OutputFakes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// The real main window, shown, launched, its tips overlay clicked away as a
-// user's first click does.
-class Triggers : public ::testing::Test {
-protected:
-    void SetUp() override
+QString samplePhotoPath()
+{
+    const QString samples = platform::bundleResourcesPath() + "/samplePhotos";
+    const QStringList photos = QDir(samples).entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    return photos.isEmpty() ? QString() : samples + "/" + photos.first();
+}
+
+bool haveSampleLibrary()
+{
+    return QKResourceMgr::shareResourceMgr()->getTemplateCount() > 0;
+}
+
+// The real main window, shown, launched and active, its tips overlay clicked
+// away as a user's first click does.
+struct Window {
+    Window()
     {
-        if (QKResourceMgr::shareResourceMgr()->getTemplateCount() == 0)
-            GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
         window.show();
-        ASSERT_TRUE(waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+        if (!waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }))
+            return;
+        QApplication::setActiveWindow(&window);
         d->applicationDidFinishLaunching();
         d->setOutputSide(side);
         d->setDesktopBridge(bridge);
-        ASSERT_NE(d->collageInstance(), nullptr);
         for (QKCustomView* tips : window.findChildren<QKCustomView*>())
             if (tips->isVisible())
                 QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, window.height() - 5));
         QApplication::processEvents();
+        ready = d->collageInstance() != nullptr;
     }
 
     std::shared_ptr<QKTemplateInstance> instance() const { return d->collageInstance(); }
@@ -87,10 +117,8 @@ protected:
     void fillSlot(qint64 index)
     {
         QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
-        const QString samples = platform::bundleResourcesPath() + "/samplePhotos";
-        const QStringList photos = QDir(samples).entryList({"*.jpg"}, QDir::Files, QDir::Name);
-        ASSERT_FALSE(photos.isEmpty());
-        ASSERT_TRUE(catalogue->addResource_resourceType_userDefined(samples + "/" + photos.first(), 0, true));
+        ASSERT_FALSE(samplePhotoPath().isEmpty());
+        ASSERT_TRUE(catalogue->addResource_resourceType_userDefined(samplePhotoPath(), 0, true));
         const QString id = catalogue->getMatterAtIndex(catalogue->getMatterCount() - 1)->resourceIdentify();
         const platform::Rect r = slotAt(index)->resourcePos();
         d->dropImageToBorder_sender_withMouseLoction({id}, window.collageShowView(),
@@ -98,10 +126,74 @@ protected:
         ASSERT_NE(slotAt(index)->resourceLayout(), nullptr);
     }
 
+    // Clicks the centre of each listed element, the command key held from
+    // the second on: the elements become the multiple selection.
+    void commandClickElements(const QList<qint64>& indexes)
+    {
+        for (qsizetype k = 0; k < indexes.size(); ++k)
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, k ? Qt::ControlModifier : Qt::NoModifier,
+                              windowPointOfElement(indexes[k]));
+    }
+    // Elements that a click on their centre selects, in element order.
+    QList<qint64> clickableElements()
+    {
+        QList<qint64> found;
+        for (qint64 i = 0; i < instance()->borderCountOfTemplate(); ++i) {
+            clickAt(windowPointOfElement(i));
+            if (d->selBorderIndex() == i)
+                found.append(i);
+        }
+        clickAt(windowPoint({1, 1}));
+        return found;
+    }
+    qint64 elementCount() const { return instance()->borderCountOfTemplate(); }
+    bool lastIs(bool (QKTemplateInstance::*test)(qint64) const) const
+    {
+        return elementCount() > 0 && ((*instance()).*test)(elementCount() - 1);
+    }
+    int visibleTextEditors() const
+    {
+        int n = 0;
+        for (QTextEdit* e : window.collageShowView()->findChildren<QTextEdit*>())
+            n += e->isVisible() ? 1 : 0;
+        return n;
+    }
+    // Opens a template the way the template panel does when one is chosen.
+    void openTemplateOfCategory(std::int32_t category)
+    {
+        QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+        for (int i = 0; i < catalogue->getTemplateCount(); ++i) {
+            auto templ = std::dynamic_pointer_cast<QKTemplate>(catalogue->getTemplateByIndex(i));
+            if (templ && templ->category() == category) {
+                QKNotificationCenter().post(QString::fromLatin1(QKTemplateDidChangeSelectedNotification),
+                                            templ->resourceIdentify());
+                return;
+            }
+        }
+    }
+    // Opens `menu` as the menu bar does, so that it sets its items' states.
+    static void openAndClose(QMenu* menu)
+    {
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        menu->hide();
+    }
+
     MainWindow window;
     AppDelegate* d = window.appDelegate();
     std::shared_ptr<FakeOutputSide> side = std::make_shared<FakeOutputSide>();
     std::shared_ptr<FakeDesktopBridge> bridge = std::make_shared<FakeDesktopBridge>();
+    bool ready = false;
+};
+
+class Triggers : public ::testing::Test, protected Window {
+protected:
+    void SetUp() override
+    {
+        if (!haveSampleLibrary())
+            GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+        ASSERT_TRUE(ready);
+    }
 };
 
 } // namespace
@@ -130,12 +222,7 @@ TEST_F(Triggers, DoubleClickOpensATextForTypingAndACalendarInItsPanel)
     d->stopEditText();
     clickAt(windowPoint({1, 1}));
     QApplication::processEvents();
-    auto visibleEditors = [&] {
-        int n = 0;
-        for (QTextEdit* e : window.collageShowView()->findChildren<QTextEdit*>())
-            n += e->isVisible() ? 1 : 0;
-        return n;
-    };
+    auto visibleEditors = [&] { return visibleTextEditors(); };
     ASSERT_EQ(visibleEditors(), 0);
     const QPoint atText = windowPointOfElement(text);
     doubleClickAt(atText);
@@ -152,4 +239,301 @@ TEST_F(Triggers, DoubleClickOpensATextForTypingAndACalendarInItsPanel)
     panel->setCalendar(nullptr);
     doubleClickAt(windowPointOfElement(calendar));
     EXPECT_EQ(panel->calendar(), instance()->borderLayoutAt(calendar));
+}
+
+// ---- Every command through its trigger ---------------------------------------------
+
+namespace {
+
+// The edge an alignment command lines up (template coordinates, y up), or
+// nothing for the spacing commands.
+std::function<double(const platform::Rect&)> edgeOfTag(int tag)
+{
+    switch (tag) {
+    case 0:
+        return [](const platform::Rect& r) { return r.minX(); };
+    case 1:
+        return [](const platform::Rect& r) { return r.maxX(); };
+    case 2:
+        return [](const platform::Rect& r) { return r.maxY(); };
+    case 3:
+        return [](const platform::Rect& r) { return r.minY(); };
+    default:
+        return nullptr;
+    }
+}
+
+// After an alignment command every member's edge is the reference's. After
+// even spacing the outermost members (by their left, or bottom, edges) stay
+// and the one between them starts `gap` after the first one ends, gap being
+// the span of the three less their widths, halved.
+void expectArranged(Window& w, int tag, const QList<qint64>& members, qint64 reference,
+                    const QList<platform::Rect>& before)
+{
+    auto rectOf = [&](qint64 i) { return w.instance()->borderLayoutAt(i)->resourcePos(); };
+    if (const auto edge = edgeOfTag(tag)) {
+        for (qint64 m : members)
+            EXPECT_NEAR(edge(rectOf(m)), edge(rectOf(reference)), 1e-6) << "member " << m;
+        return;
+    }
+    const bool across = tag == 4;
+    auto lo = [across](const platform::Rect& r) { return across ? r.minX() : r.minY(); };
+    auto hi = [across](const platform::Rect& r) { return across ? r.maxX() : r.maxY(); };
+    auto extent = [across](const platform::Rect& r) { return across ? r.width() : r.height(); };
+    QList<int> order{0, 1, 2};
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lo(before[a]) < lo(before[b]); });
+    double minLo = lo(before[0]), maxHi = hi(before[0]), sum = 0;
+    for (const platform::Rect& r : before) {
+        minLo = std::min(minLo, lo(r));
+        maxHi = std::max(maxHi, hi(r));
+        sum += extent(r);
+    }
+    const double gap = (maxHi - minLo - sum) / 2;
+    EXPECT_EQ(rectOf(members[order[0]]), before[order[0]]);
+    EXPECT_EQ(rectOf(members[order[2]]), before[order[2]]);
+    const platform::Rect middle = rectOf(members[order[1]]);
+    EXPECT_NEAR(lo(middle), hi(before[order[0]]) + gap, 1e-6);
+    EXPECT_NEAR(extent(middle), extent(before[order[1]]), 1e-6);
+    // The selection takes the new order.
+    EXPECT_EQ(w.d->mulBorderIndexs(),
+              (QList<qint64>{members[order[0]], members[order[1]], members[order[2]]}));
+}
+
+struct TriggerCase {
+    const char* command;
+    const char* trigger;
+    std::function<void(Window&)> run; // prepares, pulls the trigger, checks what must change
+};
+
+} // namespace
+
+TEST(TriggerTable, EachCommandWorksFromItsTrigger)
+{
+    if (!haveSampleLibrary())
+        GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+
+    auto addsText = [](std::function<void(Window&)> pull) {
+        return [pull](Window& w) {
+            const qint64 before = w.elementCount();
+            pull(w);
+            QApplication::processEvents();
+            EXPECT_EQ(w.elementCount(), before + 1);
+            EXPECT_TRUE(w.lastIs(&QKTemplateInstance::bTextClassInBorderList));
+            EXPECT_EQ(w.d->selBorderIndex(), w.elementCount() - 1);
+            EXPECT_EQ(w.visibleTextEditors(), 1);
+        };
+    };
+    auto addsCalendar = [](std::function<void(Window&)> pull) {
+        return [pull](Window& w) {
+            const qint64 before = w.elementCount();
+            pull(w);
+            EXPECT_EQ(w.elementCount(), before + 1);
+            EXPECT_TRUE(w.lastIs(&QKTemplateInstance::bCalendarClassInBorderList));
+            EXPECT_EQ(w.d->selBorderIndex(), w.elementCount() - 1);
+        };
+    };
+    // Three elements command-clicked; the alignment bar shows and the
+    // arrange items are on; then the command of `tag` from the menu or the bar.
+    auto arranges = [](int tag, bool fromBar) {
+        return [tag, fromBar](Window& w) {
+            QAction* item = w.window.arrangeActions().value(tag);
+            QToolButton* button = w.window.alignmentButtons().value(tag);
+            ASSERT_TRUE(item && button);
+            EXPECT_FALSE(w.window.alignmentBar()->isVisible());
+            Window::openAndClose(w.window.arrangeMenu());
+            EXPECT_FALSE(item->isEnabled());
+            const QList<qint64> members = w.clickableElements().mid(0, 3);
+            ASSERT_EQ(members.size(), 3);
+            w.commandClickElements(members);
+            ASSERT_EQ(w.d->mulBorderIndexs(), members);
+            EXPECT_TRUE(w.window.alignmentBar()->isVisible());
+            Window::openAndClose(w.window.arrangeMenu());
+            EXPECT_TRUE(item->isEnabled());
+            QList<platform::Rect> before;
+            for (qint64 m : members)
+                before.append(w.instance()->borderLayoutAt(m)->resourcePos());
+            if (fromBar)
+                QTest::mouseClick(button, Qt::LeftButton);
+            else
+                item->trigger();
+            expectArranged(w, tag, members, members.first(), before);
+        };
+    };
+
+    const TriggerCase cases[] = {
+        {"addText", "Insert > Text", addsText([](Window& w) { w.window.addTextAction()->trigger(); })},
+        {"addText", "Ctrl+T", addsText([](Window& w) {
+             QTest::keyClick(w.window.windowHandle(), Qt::Key_T, Qt::ControlModifier);
+         })},
+        {"addText", "Add Text button", addsText([](Window& w) {
+             QTest::mouseClick(w.window.addTextButton(), Qt::LeftButton);
+         })},
+        {"addCalendar", "Insert > Calendar", addsCalendar([](Window& w) { w.window.addCalendarAction()->trigger(); })},
+        {"addCalendar", "Add Calendar button", addsCalendar([](Window& w) {
+             QTest::mouseClick(w.window.addCalendarButton(), Qt::LeftButton);
+         })},
+        {"addCalendarToTemplate", "calendar panel's Add", addsCalendar([](Window& w) {
+             ASSERT_NE(w.d->calendarCtrl()->view(), nullptr);
+             QTest::mouseClick(w.d->calendarCtrl()->addCalendarButton(), Qt::LeftButton);
+         })},
+        {"addSimpleBorder", "Insert > Empty Photo Slot",
+         [](Window& w) {
+             QAction* item = w.window.addSimpleBorderAction();
+             // A frame template takes no empty slot: the item is off.
+             w.openTemplateOfCategory(1);
+             Window::openAndClose(w.window.insertMenu());
+             EXPECT_FALSE(item->isEnabled());
+             w.openTemplateOfCategory(2);
+             Window::openAndClose(w.window.insertMenu());
+             ASSERT_TRUE(item->isEnabled());
+             const qint64 before = w.elementCount();
+             item->trigger();
+             EXPECT_EQ(w.elementCount(), before + 1);
+             EXPECT_TRUE(w.lastIs(&QKTemplateInstance::bBorderClassInBorderList));
+             EXPECT_EQ(w.d->selBorderIndex(), w.elementCount() - 1);
+         }},
+        {"borderLayoutActionChanged 0", "Edit > Arrange > Align Left Edges", arranges(0, false)},
+        {"borderLayoutActionChanged 1", "alignment bar Right", arranges(1, true)},
+        {"borderLayoutActionChanged 2", "Edit > Arrange > Align Top Edges", arranges(2, false)},
+        {"borderLayoutActionChanged 3", "alignment bar Bottom", arranges(3, true)},
+        {"borderLayoutActionChanged 4", "alignment bar Space Across", arranges(4, true)},
+        {"borderLayoutActionChanged 5", "Edit > Arrange > Space Evenly Down", arranges(5, false)},
+        {"popupSaveMenu", "Save button",
+         [](Window& w) {
+             QTest::mouseClick(w.window.saveButton(), Qt::LeftButton);
+             ASSERT_TRUE(waitUntil([&] { return w.window.saveMenu()->isVisible(); }));
+             EXPECT_TRUE(w.window.saveMenu()->actions().contains(w.window.savePhotoAction()));
+             // Export from that menu writes the collage.
+             w.side->folder = tessaly::test::freshDir("save-menu");
+             w.window.saveMenu()->hide();
+             w.window.savePhotoAction()->trigger();
+             EXPECT_FALSE(QDir(w.side->folder).entryList(QDir::Files).isEmpty());
+         }},
+        {"popupShareMenu", "Share button",
+         [](Window& w) {
+             QTest::mouseClick(w.window.shareButton(), Qt::LeftButton);
+             ASSERT_TRUE(waitUntil([&] { return w.window.shareMenu()->isVisible(); }));
+             EXPECT_TRUE(w.window.shareMenu()->actions().contains(w.window.shareTwitterAction()));
+             w.window.shareMenu()->hide();
+         }},
+        {"openFiles", "Add Photos button",
+         [](Window& w) {
+             QKMatterCtrl* photos = nullptr;
+             for (QKViewCtrl* p : w.d->tempCtrlArr())
+                 photos = photos ? photos : dynamic_cast<QKMatterCtrl*>(p);
+             ASSERT_NE(photos, nullptr);
+             int panels = 0;
+             photos->setOpenPanel([&](QWidget*, const QString&, const QStringList&,
+                                      std::function<void(bool, const QList<QUrl>&)> done) {
+                 ++panels;
+                 done(true, {QUrl::fromLocalFile(samplePhotoPath())});
+             });
+             const int before = QKResourceMgr::shareResourceMgr()->getMatterCount();
+             QTest::mouseClick(w.window.addPhotosButton(), Qt::LeftButton);
+             EXPECT_EQ(panels, 1);
+             EXPECT_EQ(QKResourceMgr::shareResourceMgr()->getMatterCount(), before + 1);
+         }},
+        {"newTemplate, then modifyNameMenu", "Template > New Template..., then Rename Template...",
+         [](Window& w) {
+             QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+             const int before = catalogue->getTemplateCount();
+             bool answered = false;
+             QTimer::singleShot(0, [&] {
+                 auto* dialog = dynamic_cast<QKNewTemplateWindow*>(w.d->templateCtrl()->newTemplateCtrl());
+                 if (!dialog || !dialog->window()->isVisible())
+                     return;
+                 QTest::keyClicks(dialog->templateNameField(), QStringLiteral("Trips"));
+                 QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+                 answered = true;
+             });
+             w.window.newTemplateAction()->trigger();
+             ASSERT_TRUE(answered);
+             ASSERT_EQ(catalogue->getTemplateCount(), before + 1);
+             const auto made = catalogue->getTemplateByIndex(before);
+             EXPECT_EQ(made->resourceName(), QStringLiteral("Trips"));
+             EXPECT_EQ(w.d->templateID(), made->resourceIdentify());
+
+             // The new user template renamed through its context menu and the
+             // authoring panel's name window.
+             QAction* rename = nullptr;
+             for (QMenu* menu : w.d->templateCtrl()->view()->findChildren<QMenu*>())
+                 for (QAction* a : menu->actions())
+                     rename = a->text().startsWith(QStringLiteral("Rename Template")) ? a : rename;
+             ASSERT_NE(rename, nullptr);
+             rename->trigger();
+             QKInternalVersonCtrl* authoring = QKInternalVersonCtrl::internalVersonCtrl();
+             ASSERT_TRUE(waitUntil([&] { return authoring->nameWindow() && authoring->nameWindow()->isVisible(); }));
+             authoring->textFieldNameCtrl()->clear();
+             QTest::keyClicks(authoring->textFieldNameCtrl(), QStringLiteral("Summer Trips"));
+             QTest::keyClick(authoring->textFieldNameCtrl(), Qt::Key_Return);
+             EXPECT_FALSE(authoring->nameWindow()->isVisible());
+             EXPECT_EQ(made->resourceName(), QStringLiteral("Summer Trips"));
+         }},
+        {"year:", "the calendar's year field",
+         [](Window& w) {
+             w.window.addCalendarAction()->trigger();
+             const qint64 index = w.elementCount() - 1;
+             w.clickAt(w.windowPointOfElement(index));
+             QKCalendarViewCtrler* panel = w.d->calendarCtrl();
+             const auto calendar = std::dynamic_pointer_cast<QKCalendar>(w.instance()->borderLayoutAt(index));
+             ASSERT_NE(calendar, nullptr);
+             ASSERT_EQ(panel->calendar(), calendar);
+             QLineEdit* field = panel->yearField();
+             const struct {
+                 const char* typed;
+                 quint64 year; // 0: the calendar keeps its year
+             } typings[] = {{"2031", 2031}, {"1800", 0}, {"2101", 0}, {"1970", 1970}};
+             for (const auto& t : typings) {
+                 SCOPED_TRACE(t.typed);
+                 const quint64 before = calendar->year();
+                 field->selectAll();
+                 QTest::keyClicks(field, QString::fromLatin1(t.typed));
+                 QTest::keyClick(field, Qt::Key_Return);
+                 const quint64 want = t.year ? t.year : before;
+                 EXPECT_EQ(calendar->year(), want);
+                 EXPECT_EQ(field->text(), QString::number(want));
+                 EXPECT_EQ(quint64(panel->yearStepper()->value()), want);
+             }
+         }},
+        {"addFrame", "border panel's Add Frame, a theme box ticked",
+         [](Window& w) {
+             w.openTemplateOfCategory(1);
+             QKLayoutViewCtrl* border = nullptr;
+             for (QKViewCtrl* p : w.d->elementCtrlArr())
+                 border = border ? border : dynamic_cast<QKLayoutViewCtrl*>(p);
+             ASSERT_NE(border, nullptr);
+             ASSERT_NE(border->view(), nullptr);
+             QKInternalVersonCtrl* authoring = QKInternalVersonCtrl::internalVersonCtrl();
+             QWidget* offered = nullptr;
+             const QString picture = tessaly::test::freshDir("frame") + "/newframe.png";
+             QImage image(60, 40, QImage::Format_ARGB32);
+             image.fill(Qt::red);
+             ASSERT_TRUE(image.save(picture));
+             QString ticked;
+             border->setOpenPanel([&](QWidget*, const QStringList&, QWidget* accessory,
+                                      QKElementImport::Done done) {
+                 offered = accessory;
+                 for (QCheckBox* box : authoring->checkBtnArr()) {
+                     const bool tick = ticked.isEmpty() && box->text() != QStringLiteral("Themes");
+                     box->setChecked(tick);
+                     if (tick)
+                         ticked = box->text();
+                 }
+                 done(true, {QUrl::fromLocalFile(picture)});
+             });
+             QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+             const int before = catalogue->getFrameCount();
+             QTest::mouseClick(border->addFrameBtn(), Qt::LeftButton);
+             EXPECT_EQ(offered, authoring->view());
+             ASSERT_FALSE(ticked.isEmpty());
+             ASSERT_EQ(catalogue->getFrameCount(), before + 1);
+             EXPECT_EQ(catalogue->getFrameAtIndex(before)->themeArr(), std::optional<QStringList>(QStringList{ticked}));
+         }},
+    };
+    for (const TriggerCase& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " from " + c.trigger);
+        Window w;
+        ASSERT_TRUE(w.ready);
+        c.run(w);
+    }
 }
