@@ -529,6 +529,71 @@ TEST(TriggerTable, EachCommandWorksFromItsTrigger)
              ASSERT_EQ(catalogue->getFrameCount(), before + 1);
              EXPECT_EQ(catalogue->getFrameAtIndex(before)->themeArr(), std::optional<QStringList>(QStringList{ticked}));
          }},
+        {"scaleDidChanged 0", "View > Zoom In",
+         [](Window& w) {
+             QAction* zoomIn = nullptr;
+             for (QAction* a : w.window.viewMenu()->actions())
+                 zoomIn = a->text() == QStringLiteral("Zoom In") ? a : zoomIn;
+             ASSERT_NE(zoomIn, nullptr);
+             const double before = w.d->imageScaling();
+             zoomIn->trigger();
+             EXPECT_GT(w.d->imageScaling(), before);
+         }},
+        {"openGLViewCopy, openGLViewPaste", "Edit > Copy, Edit > Paste",
+         [](Window& w) {
+             const QList<qint64> clickable = w.clickableElements();
+             ASSERT_FALSE(clickable.isEmpty());
+             w.clickAt(w.windowPointOfElement(clickable.first()));
+             QAction* copy = nullptr;
+             QAction* paste = nullptr;
+             for (QAction* a : w.window.editMenu()->actions()) {
+                 copy = a->text() == QStringLiteral("Copy") ? a : copy;
+                 paste = a->text() == QStringLiteral("Paste") ? a : paste;
+             }
+             ASSERT_TRUE(copy && paste);
+             Window::openAndClose(w.window.editMenu());
+             ASSERT_TRUE(copy->isEnabled());
+             copy->trigger();
+             Window::openAndClose(w.window.editMenu());
+             ASSERT_TRUE(paste->isEnabled());
+             const qint64 before = w.elementCount();
+             paste->trigger();
+             EXPECT_EQ(w.elementCount(), before + 1);
+         }},
+        {"copyTemplate", "Template > Copy Template",
+         [](Window& w) {
+             const int before = QKResourceMgr::shareResourceMgr()->getTemplateCount();
+             w.window.copyTemplateAction()->trigger();
+             EXPECT_EQ(QKResourceMgr::shareResourceMgr()->getTemplateCount(), before + 1);
+         }},
+        {"saveTemplata, deleteTemplate", "Template menu on a shipped template",
+         [](Window& w) {
+             // A shipped template is never saved into or deleted: both items
+             // are off when the menu opens on one.
+             Window::openAndClose(w.window.templateMenu());
+             EXPECT_FALSE(w.window.saveTemplateAction()->isEnabled());
+             EXPECT_FALSE(w.window.deleteTemplateAction()->isEnabled());
+         }},
+        {"device", "Window > Import from Device... without a camera",
+         [](Window& w) {
+             Window::openAndClose(w.window.windowMenu());
+             EXPECT_FALSE(w.window.deviceAction()->isEnabled());
+         }},
+        {"setImageTodesktop", "File > Set as Desktop Picture",
+         [](Window& w) {
+             w.window.setImageTodesktopAction()->trigger();
+             EXPECT_FALSE(w.bridge->busCalls.isEmpty() && w.bridge->programs.isEmpty());
+         }},
+        {"saveWithEmail", "File > Mail...",
+         [](Window& w) {
+             w.window.saveWithEmailAction()->trigger();
+             EXPECT_FALSE(w.bridge->busCalls.isEmpty() && w.bridge->programs.isEmpty());
+         }},
+        {"feedbackAndSupport", "Help > Feedback and Support",
+         [](Window& w) {
+             w.window.feedbackAction()->trigger();
+             EXPECT_EQ(w.bridge->opened.size(), 1);
+         }},
     };
     for (const TriggerCase& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " from " + c.trigger);
