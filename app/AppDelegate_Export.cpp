@@ -75,7 +75,7 @@ void AppDelegate::beginExportPanel(std::function<void()> written)
         } else {
             // A text still open in its editor draws nothing, so its editing
             // ends first.
-            self->restoreEditingTextScene();
+            self->endEditText();
             const std::shared_ptr<QKTemplate> templ = self->getPresentTemplate();
             const QImage image = templ ? templ->templateImage() : QImage();
             if (self->saveImage_toDisk_usingFormat(image, path, description))

@@ -36,7 +36,7 @@ QString supportPageAddress()
 // A text still open in its editor draws nothing, so its editing ends first.
 QImage presentCollageImage(AppDelegate& controller)
 {
-    controller.restoreEditingTextScene();
+    controller.endEditText();
     const std::shared_ptr<QKTemplate> templ = controller.getPresentTemplate();
     return templ ? templ->templateImage() : QImage();
 }

@@ -156,7 +156,7 @@ void AppDelegate::sharePhotoToInternet(qint64 socialType)
     // the image store it draws from are not safe to use from another
     // thread. Only the blocking upload runs on the worker. A text still open
     // in its editor draws nothing, so its editing ends first.
-    restoreEditingTextScene();
+    endEditText();
     const std::shared_ptr<QKTemplate> templ = getPresentTemplate();
     const QImage image = templ ? templ->templateImage() : QImage();
     QKShareSocialFacade* facade = &shareFacade();

@@ -299,8 +299,14 @@ public:
     // The resource type code of the panel that edits element `index`; a
     // calendar is also handed to the calendar panel.
     std::int32_t resourceTypeBySelIndex(qint64 index);
-    // Gives the text edited in place its scene back and ends its editing.
-    void restoreEditingTextScene();
+    // The one way into and out of editing a text in place. Begin opens the
+    // text's editor over it (ending any other text's first); end closes it
+    // and shows the text in its scene again, or removes the text when it was
+    // left empty (the selection indexes follow). The text keeps its scene
+    // while edited, so scene i + 1 stays element i's.
+    void beginEditTextAt(qint64 index);
+    void endEditText();
+    qint64 editingTextIndex() const { return _editingTextIndex; }
     // Makes in-place text editors real text widgets on the canvas view's
     // widget; without a widget (tests) the in-memory editor stays.
     void installTextEditingViewFactory();

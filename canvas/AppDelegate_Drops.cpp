@@ -354,6 +354,9 @@ void AppDelegate::dropTextToCollage_sender(const QVariantList& text, QKCanvasVie
             _selBorderIndex = templ->borderCount() - 1;
             _oldSelBorderIndex = _selBorderIndex;
             _editingTextIndex = _selBorderIndex;
+            // Its scene shows nothing while the editor shows the text; it is
+            // there so that every later element keeps scene index + 1.
+            addTextureAt(_selBorderIndex);
             updateSelectPath();
         }
     }

@@ -255,6 +255,14 @@ void AppDelegate::editToolBarActionChanged(std::int32_t code)
         _collageInstance->borderLayerChange_withSecend(_selBorderIndex, target);
         if (m_collageShowView)
             m_collageShowView->exchangeObjectAt_withObjectAt(_selBorderIndex + 1, target + 1);
+        // The text open in its editor may be the moved element or one the
+        // move shifted by a layer.
+        if (_editingTextIndex == _selBorderIndex)
+            _editingTextIndex = target;
+        else if (_selBorderIndex < _editingTextIndex && _editingTextIndex <= target)
+            --_editingTextIndex;
+        else if (target <= _editingTextIndex && _editingTextIndex < _selBorderIndex)
+            ++_editingTextIndex;
         _selBorderIndex = target;
         setEditToolBarBtnStatus(target);
         changeImageStatusByToolBarAction(code);

@@ -38,6 +38,7 @@ constexpr double kFadeMargin = 20;
 
 void AppDelegate::sendDownPoint_sender(const platform::Point& point, QKCanvasViewInterface*)
 {
+    bool endedEditing = false;
     _mouseActionType = QKHotSpot::kNone;
     if (_selTemplateIndex == -1) {
         _selBorderIndex = -1;
@@ -58,7 +59,15 @@ void AppDelegate::sendDownPoint_sender(const platform::Point& point, QKCanvasVie
 
         if (_selBorderIndex != _oldSelBorderIndex && _oldSelBorderIndex != -1 && _collageInstance &&
             _collageInstance->bTextClassInBorderList(_oldSelBorderIndex)) {
-            if (auto text = std::dynamic_pointer_cast<QKText>(_collageInstance->borderLayoutAt(_oldSelBorderIndex)))
+            // An empty text goes when its editing ends, so the indexes read
+            // above may shift; endEditText keeps them pointing at the same
+            // elements.
+            if (_oldSelBorderIndex == _editingTextIndex) {
+                endEditText();
+                endedEditing = true;
+            }
+            else if (auto text =
+                         std::dynamic_pointer_cast<QKText>(_collageInstance->borderLayoutAt(_oldSelBorderIndex)))
                 text->stopEditing();
         }
 
@@ -107,11 +116,12 @@ void AppDelegate::sendDownPoint_sender(const platform::Point& point, QKCanvasVie
 
     if (_selBorderIndex != _oldSelBorderIndex && _oldSelBorderIndex != -1) {
         if (_editingTextIndex == -1) {
+            // A text whose editing just ended has been shown again already.
             const qint64 count = _collageInstance ? _collageInstance->borderCountOfTemplate() : 0;
-            if (_oldSelBorderIndex < count)
+            if (_oldSelBorderIndex < count && !endedEditing)
                 changeTextureAt(_oldSelBorderIndex);
         } else {
-            restoreEditingTextScene();
+            endEditText();
         }
     }
     _bTextEdit = false;
@@ -122,25 +132,78 @@ void AppDelegate::sendDownPoint_sender(const platform::Point& point, QKCanvasVie
         m_collageShowView->setNeedsDisplay(true);
 }
 
-void AppDelegate::restoreEditingTextScene()
+// ---- In-place text editing -----------------------------------------------------
+//
+// A text open in its editor keeps its scene, which shows nothing while the
+// editor shows the text (the element draws nothing while it is edited), so
+// scene i + 1 is element i's throughout and every refresh, move and rebuild
+// reaches the right scene. These two are the only way in and out.
+
+void AppDelegate::beginEditTextAt(qint64 index)
+{
+    const auto text =
+        std::dynamic_pointer_cast<QKText>(_collageInstance ? _collageInstance->borderLayoutAt(index) : nullptr);
+    if (!text || index == _editingTextIndex)
+        return;
+    // Ending another text's editing removes it when it was left empty.
+    const qint64 ending = _editingTextIndex;
+    const qint64 count = _collageInstance->borderCountOfTemplate();
+    endEditText();
+    if (_collageInstance->borderCountOfTemplate() < count && ending < index)
+        --index;
+    text->setTransform(changeAffineTransform());
+    installTextEditingViewFactory();
+    text->newTextViewWithRect_scale(borderViewRectAt(index), m_collageShowView ? m_collageShowView->imageScaling() : 1.0);
+    text->setFatherView(m_collageShowView ? m_collageShowView->widget() : nullptr);
+    _editingTextIndex = index;
+    changeTextureAt(index);
+}
+
+void AppDelegate::endEditText()
 {
     if (_editingTextIndex == -1)
         return;
     const qint64 index = _editingTextIndex;
     _editingTextIndex = -1;
+    _bTextEdit = false;
     const auto text =
         std::dynamic_pointer_cast<QKText>(_collageInstance ? _collageInstance->borderLayoutAt(index) : nullptr);
-    if (!text || !m_collageShowView)
+    if (!text)
         return;
-    // A text that still has its editor would give a blank picture.
     text->stopEditing();
-    m_collageShowView->makeOpenGLCurrentContext();
-    QKSceneDescription scene;
-    scene.sceneTexture = text->borderImage();
-    scene.scenePosition = borderViewRectAt(index);
-    scene.sceneRotateAngle = static_cast<float>(text->resourceRotateDegree());
-    m_collageShowView->insertScene_at(scene, platform::Rect(), index + 1);
-    m_collageShowView->setSceneRotateAngleAt(index + 1, text->resourceRotateDegree());
+    const std::optional<platform::AttributedString> typed = text->textStorage();
+    if (typed && !typed->string.trimmed().isEmpty()) {
+        changeTextureAt(index);
+        return;
+    }
+    // Nothing was typed: as in any text editor, an empty text box goes
+    // rather than stay behind as an invisible element.
+    _collageInstance->removeBorderFromTemplate(index);
+    if (m_collageShowView)
+        m_collageShowView->removeSceneAt(index + 1);
+    const auto follow = [index](qint64& i) {
+        if (i == index)
+            i = -1;
+        else if (i > index)
+            --i;
+    };
+    const bool wasSelected = _selBorderIndex == index;
+    follow(_selBorderIndex);
+    follow(_oldSelBorderIndex);
+    follow(_firstIndexOfMulSelect);
+    QList<qint64> members;
+    for (qint64 member : std::as_const(_mulBorderIndexs)) {
+        follow(member);
+        if (member != -1)
+            members.append(member);
+    }
+    _mulBorderIndexs = members;
+    if (wasSelected) {
+        removeEditToolBarViewFromSuperView();
+        updateSelectPath();
+    }
+    updateDrawTemplateImage();
+    setBEdit(true);
 }
 
 // ---- Multiple selection bookkeeping -----------------------------------------------
@@ -351,19 +414,9 @@ void AppDelegate::doubleClickOfDownPoint_sender(const platform::Point&, QKCanvas
             updateSelectPath();
         }
     } else if (element && _collageInstance->bTextClassInBorderList(index)) {
-        // A second double click while a text is open would take away a
-        // scene that is no longer the text's.
-        const auto text = std::dynamic_pointer_cast<QKText>(element);
-        if (text && _editingTextIndex == -1) {
-            const platform::Rect rect = borderViewRectAt(index);
-            text->setTransform(changeAffineTransform());
-            installTextEditingViewFactory();
-            text->newTextViewWithRect_scale(rect, m_collageShowView ? m_collageShowView->imageScaling() : 1.0);
-            if (m_collageShowView)
-                m_collageShowView->removeSceneAt(index + 1);
-            text->setFatherView(m_collageShowView ? m_collageShowView->widget() : nullptr);
-            _bTextEdit = true;
-            _editingTextIndex = index;
+        if (_editingTextIndex != index) {
+            beginEditTextAt(index);
+            _bTextEdit = _editingTextIndex != -1;
             updateSelectPath();
         }
     } else if (element && _collageInstance->bCalendarClassInBorderList(index)) {
@@ -384,19 +437,16 @@ void AppDelegate::installTextEditingViewFactory()
 
 void AppDelegate::stopEditText()
 {
-    if (_selBorderIndex == -1 || !_collageInstance || !_collageInstance->bTextClassInBorderList(_selBorderIndex))
-        return;
-    if (auto text = std::dynamic_pointer_cast<QKText>(_collageInstance->borderLayoutAt(_selBorderIndex)))
-        text->stopEditing();
+    endEditText();
 }
 
 // ---- Delete ---------------------------------------------------------------------
 
 void AppDelegate::removeBorderAt_sender(const platform::Point&, QKCanvasViewInterface*)
 {
-    // Scene i + 1 shows element i only while every element has its scene; a
-    // text open in its editor has none, so it gets it back first.
-    restoreEditingTextScene();
+    // The text open in its editor is ended first: an empty one goes then, and
+    // the indexes below follow.
+    endEditText();
     if (!_mulBorderIndexs.isEmpty()) {
         removeScenes(_mulBorderIndexs);
         removeMulBorderBezierPath();

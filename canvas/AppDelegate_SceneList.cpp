@@ -85,6 +85,10 @@ bool AppDelegate::sceneGeometryAt(qint64 index, SceneGeometry* geometry) const
 
 void AppDelegate::openglDatasource()
 {
+    // A rebuild follows a change of the whole collage (size, orientation,
+    // layout, styles for all, another template): an open editor would lie
+    // where its text no longer is, so its editing ends first.
+    endEditText();
     if (!m_collageShowView)
         return;
     const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;

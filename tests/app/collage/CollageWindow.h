@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QThread>
 #include <QUuid>
 #include <QWindow>
@@ -18,6 +19,7 @@
 #include <functional>
 
 #include "app/MainWindow.h"
+#include "app/QKCustomView.h"
 #include "canvas/AppDelegate.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "model/QKMatter.h"
@@ -52,6 +54,11 @@ struct CollageWindow {
         window.show();
         waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
         d->applicationDidFinishLaunching();
+        // The start-up tip takes the first click.
+        for (QKCustomView* tips : window.findChildren<QKCustomView*>())
+            if (tips->isVisible())
+                QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, window.height() - 5));
+        QApplication::processEvents();
     }
 
     QKOpenGLView* view() const { return window.collageShowView(); }
@@ -115,8 +122,7 @@ struct CollageWindow {
     // Widget pixel of a canvas-view point (y up).
     QPointF widgetPoint(const platform::Point& p) const
     {
-        const double zoom = view()->width() / view()->frameSize().width;
-        return QPointF(p.x, view()->frameSize().height - p.y) * zoom;
+        return QPointF(p.x, view()->frameSize().height - p.y) * view()->layerScaling();
     }
     QPointF widgetPointOfTemplate(const platform::Point& p) const
     {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTextEdit>
 #include <QUrl>
 #include <QWindow>
@@ -171,6 +172,9 @@ TEST(MainRoad, TemplatePhotoEffectBackgroundTextCalendarExport)
     // A text and a calendar.
     const qint64 elements = instance->borderCountOfTemplate();
     r.d->addText();
+    QTextEdit* editor = r.window.collageShowView()->findChild<QTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Road"));
     r.d->stopEditText();
     r.d->addCalendar();
     QApplication::processEvents();

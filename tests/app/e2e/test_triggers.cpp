@@ -219,6 +219,10 @@ TEST_F(Triggers, DoubleClickOpensATextForTypingAndACalendarInItsPanel)
     d->addText();
     const qint64 text = instance()->borderCountOfTemplate() - 1;
     ASSERT_TRUE(instance()->bTextClassInBorderList(text));
+    // Something typed: a text left empty goes when its editing ends.
+    QTextEdit* editor = window.collageShowView()->findChild<QTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Hi"));
     d->stopEditText();
     clickAt(windowPoint({1, 1}));
     QApplication::processEvents();

@@ -102,7 +102,8 @@ TEST_F(Additions, AddTextDropsAnEditingTextInTheMiddleOfTheView)
     EXPECT_EQ(c._oldSelBorderIndex, 0);
     EXPECT_EQ(c._editingTextIndex, 0);
     EXPECT_TRUE(text->textView());
-    EXPECT_TRUE(view.log.isEmpty()); // no scene while it is edited
+    // Its scene is there at once (blank while the editor shows the text).
+    EXPECT_EQ(view.log, QStringList{QStringLiteral("add 1")});
     EXPECT_TRUE(c.bEdit());
     EXPECT_TRUE(c.bTemplateIsEdited());
 

@@ -311,30 +311,32 @@ TEST_F(MouseTest, SelectingAnotherElementEndsPhotoMode)
     EXPECT_EQ(c._selBorderIndex, 3);
 }
 
-TEST_F(MouseTest, TextEditedInPlaceGetsItsSceneBack)
+TEST_F(MouseTest, TextEditedInPlaceKeepsItsSceneAndIsShownAgain)
 {
     click({600, 350});
     const qint64 scenes = view.scenesCount();
-    c.collageInstance()->borderLayoutAt(2)->setResourceRotateDegree(20);
-    c.doubleClickOfDownPoint_sender({600, 350}, &view);
     auto text = std::dynamic_pointer_cast<QKText>(c.collageInstance()->borderLayoutAt(2));
+    text->setTextStorage(platform::AttributedString{QStringLiteral("Hello"), {}});
+    text->setResourceRotateDegree(20);
+    c.doubleClickOfDownPoint_sender({600, 350}, &view);
     ASSERT_NE(text->textView(), nullptr);
     EXPECT_EQ(text->textView()->frame(), Rect(500, 300, 200, 100));
     EXPECT_TRUE(c._bTextEdit);
     EXPECT_EQ(c._editingTextIndex, 2);
-    EXPECT_EQ(view.scenesCount(), scenes - 1);
+    // The scene stays (blank while the editor shows the text), so every
+    // later element keeps its own.
+    EXPECT_EQ(view.scenesCount(), scenes);
     ASSERT_EQ(outlines().size(), 1);
     EXPECT_EQ(outlines()[0]->rotateAngle(), 0);
-    // A second double click does not take another scene away.
     c.doubleClickOfDownPoint_sender({600, 350}, &view);
-    EXPECT_EQ(view.scenesCount(), scenes - 1);
+    EXPECT_EQ(view.scenesCount(), scenes);
 
     view.log.clear();
     click({30, 30});
     EXPECT_EQ(text->textView(), nullptr);
     EXPECT_EQ(c._editingTextIndex, -1);
     EXPECT_FALSE(c._bTextEdit);
-    EXPECT_EQ(view.log, QStringList{QStringLiteral("insert 3")});
+    EXPECT_EQ(view.log, QStringList{QStringLiteral("texture 3")});
     EXPECT_EQ(view.scenesCount(), scenes);
     EXPECT_EQ(view.scenePositionAt(3), Rect(500, 300, 200, 100));
     EXPECT_EQ(view.sceneRotateAngleAt(3), 20);

@@ -1,0 +1,165 @@
+// Editing a text in place leaves every other element's picture where it is:
+// scene i + 1 keeps showing element i through panel changes, layer moves and
+// full rebuilds made while the editor is open, and the text shows again when
+// editing ends. A text left empty goes.
+
+#include <QStyleHints>
+#include <QTest>
+#include <QTextEdit>
+
+#include "canvas/QKEditToolBar.h"
+#include "model/QKText.h"
+#include "tests/app/collage/CollageWindow.h"
+
+using namespace collage_test;
+using platform::Rect;
+
+namespace {
+
+const QColor kRed(230, 20, 20);
+
+class TextEditing : public ::testing::Test {
+protected:
+    CollageWindow w;
+
+    // Text 0 over the left part of slot 1 (red photo); slot 2 on its own.
+    void SetUp() override
+    {
+        w.open({800, 600}, [](QKTemplate& t) {
+            auto text = QKText::initTextMgr(Rect(100, 300, 300, 150));
+            text->setTextStorage(platform::AttributedString{QStringLiteral("HHHHHH"), {}});
+            text->stopEditing();
+            text->setBEditingText(false);
+            t.addTextToTemplateLickBorder(text);
+            CollageWindow::addPlainSlot(t, Rect(100, 100, 300, 300));
+            CollageWindow::addPlainSlot(t, Rect(500, 100, 200, 200));
+        });
+        const QString red = CollageWindow::addPhoto(twoColours(100, 100, kRed, kRed));
+        w.dropPhoto(red, 1);
+        w.dropPhoto(red, 2);
+        QApplication::processEvents();
+    }
+
+    QPoint windowPointOf(const platform::Point& templatePoint) const
+    {
+        return w.view()->mapTo(&w.window, w.widgetPointOfTemplate(templatePoint).toPoint());
+    }
+    // Clear of the slot's handles and rotation knob, which lie just above it.
+    void doubleClickText()
+    {
+        QTest::mouseDClick(w.window.windowHandle(), Qt::LeftButton, {}, windowPointOf({175, 440}),
+                           QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        QApplication::processEvents();
+    }
+    void clickEmptyCanvas()
+    {
+        // Later than a double click's interval after the last click, so that
+        // it is a click of its own.
+        QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, windowPointOf({750, 550}),
+                          QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        QApplication::processEvents();
+    }
+        QImage screen() const { return w.view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
+    QColor shownAt(const QImage& shot, const platform::Point& p) const
+    {
+        const QPointF at = w.widgetPointOfTemplate(p) * shot.devicePixelRatio();
+        return shot.pixelColor(at.toPoint());
+    }
+    // Glyph pixels (dark, or the colour given) anywhere in the text's
+    // rectangle on screen.
+    bool textShown(const QImage& shot, const std::function<bool(const QColor&)>& ink = [](const QColor& c) {
+        return c.lightness() < 50;
+    }) const
+    {
+        const QRectF r(w.widgetPointOfTemplate({100, 450}), w.widgetPointOfTemplate({400, 300}));
+        for (int y = int(r.top()); y < int(r.bottom()); ++y)
+            for (int x = int(r.left()); x < int(r.right()); ++x)
+                if (ink(shot.pixelColor(x, y)))
+                    return true;
+        return false;
+    }
+    // Every element has its scene, and nothing more.
+    void expectScenesInStep() const
+    {
+        EXPECT_EQ(w.view()->scenesCount(), w.doc()->borderCountOfTemplate() + 1);
+    }
+};
+
+} // namespace
+
+TEST_F(TextEditing, PanelColourAndToolbarRefreshReachTheTextNotTheNextElement)
+{
+    doubleClickText();
+    ASSERT_EQ(w.d->editingTextIndex(), 0);
+    expectScenesInStep();
+    QKNotificationCenter().post(QString::fromLatin1(QKTextFontColorChangeNotification),
+                                platform::Color::deviceRGB(0, 0, 1, 1));
+    w.d->editToolBarActionChanged(18); // a button with no action of its own: the common refresh
+    QImage shot = screen();
+    EXPECT_TRUE(near(shownAt(shot, {300, 150}), kRed)) << describe(shownAt(shot, {300, 150}));
+    EXPECT_TRUE(near(shownAt(shot, {600, 200}), kRed)) << describe(shownAt(shot, {600, 200}));
+
+    clickEmptyCanvas();
+    EXPECT_EQ(w.d->editingTextIndex(), -1);
+    expectScenesInStep();
+    shot = screen();
+    EXPECT_TRUE(textShown(shot, [](const QColor& c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; }));
+    EXPECT_TRUE(near(shownAt(shot, {300, 150}), kRed)) << describe(shownAt(shot, {300, 150}));
+}
+
+TEST_F(TextEditing, LayerMoveWhileEditingShowsTheTextAgainAfterwards)
+{
+    doubleClickText();
+    ASSERT_EQ(w.d->editingTextIndex(), 0);
+    w.d->editToolBarActionChanged(QKEditToolBar::kUpDraw);
+    ASSERT_EQ(w.d->selBorderIndex(), 1);
+    EXPECT_EQ(w.d->editingTextIndex(), 1);
+    clickEmptyCanvas();
+    EXPECT_EQ(w.d->editingTextIndex(), -1);
+    expectScenesInStep();
+    // On top of the slot now: its glyphs show over the red.
+    const QImage shot = screen();
+    EXPECT_TRUE(textShown(shot));
+    EXPECT_TRUE(near(shownAt(shot, {600, 200}), kRed)) << describe(shownAt(shot, {600, 200}));
+}
+
+TEST_F(TextEditing, FullRebuildWhileEditingKeepsOneScenePerElement)
+{
+    for (const platform::Size size : {platform::Size{1000, 600}, platform::Size{800, 600}}) {
+        doubleClickText();
+        ASSERT_EQ(w.d->editingTextIndex(), 0) << size.width;
+        QKNotificationCenter().post(QString::fromLatin1(QKCanvasSizeChangedNotification),
+                                    QVariantMap{{QLatin1String(QKCanvasNewSizeKey), QVariant::fromValue(size)},
+                                                {QLatin1String(QKCanvasNewMethodKey),
+                                                 QString::fromLatin1(QKCanvasMethodFitToCanvas)}});
+        expectScenesInStep();
+        clickEmptyCanvas();
+        expectScenesInStep();
+        EXPECT_EQ(w.d->editingTextIndex(), -1);
+        const QImage shot = screen();
+        EXPECT_TRUE(textShown(shot)) << size.width;
+        EXPECT_TRUE(near(shownAt(shot, {600, 200}), kRed)) << size.width << describe(shownAt(shot, {600, 200}));
+    }
+}
+
+// A text added and left without typing goes when editing ends, with its
+// scene; one with text stays.
+TEST_F(TextEditing, EmptyNewTextIsRemovedWhenEditingEnds)
+{
+    const qint64 before = w.doc()->borderCountOfTemplate();
+    w.d->addText();
+    ASSERT_EQ(w.doc()->borderCountOfTemplate(), before + 1);
+    expectScenesInStep();
+    clickEmptyCanvas();
+    EXPECT_EQ(w.doc()->borderCountOfTemplate(), before);
+    expectScenesInStep();
+    EXPECT_EQ(w.d->selBorderIndex(), -1);
+
+    w.d->addText();
+    QTextEdit* editor = w.view()->findChild<QTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Kept"));
+    clickEmptyCanvas();
+    EXPECT_EQ(w.doc()->borderCountOfTemplate(), before + 1);
+    expectScenesInStep();
+}
