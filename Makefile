@@ -1,15 +1,19 @@
 # make test: install what is missing, build, run every test.
 # make run:  install what is missing, build, start Tessaly on the sample library.
 # make install PREFIX=dir [DESTDIR=stage]: build, then install under PREFIX.
+# make fuzz: build the readers' fuzz targets with Clang in build-fuzz and run
+#            each for FUZZ_SECONDS seconds.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 ifneq ($(CI),)
 CMAKE_FLAGS += -DTESSALY_WERROR=ON
 endif
 
-.PHONY: all deps configure build test run install clean
+.PHONY: all deps configure build test fuzz run install clean
 
 all: build
 
@@ -25,6 +29,11 @@ build: configure
 test: build
 	scripts/run-tests $(BUILD) $(JOBS)
 
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
 run: build
 	scripts/run-app $(BUILD)
 
@@ -32,4 +41,4 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)
