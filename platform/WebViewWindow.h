@@ -14,6 +14,9 @@ namespace platform {
 class WebViewWindow {
 public:
     struct Events {
+        // Every navigation of the main frame, redirects included, before it
+        // happens; true stops it (the address is never loaded).
+        std::function<bool(const QUrl& url)> navigationRequested;
         // The main frame has begun showing a new page.
         std::function<void()> didCommitLoad;
         // The main frame has finished loading.

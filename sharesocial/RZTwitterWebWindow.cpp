@@ -8,57 +8,16 @@
 #include <QWebEngineView>
 
 #include "platform/net/NetworkError.h"
-
-namespace {
-
-class InterceptingPage : public QWebEnginePage {
-public:
-    InterceptingPage(QWebEngineProfile* profile, QObject* parent, std::function<bool(const QUrl&)> intercept)
-        : QWebEnginePage(profile, parent), m_intercept(std::move(intercept))
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
-    {
-        return !(isMainFrame && m_intercept && m_intercept(url));
-    }
-
-private:
-    std::function<bool(const QUrl&)> m_intercept;
-};
-
-int codeForLoadingError(const QWebEngineLoadingInfo& info)
-{
-    using platform::NetworkError;
-    switch (info.errorDomain()) {
-    case QWebEngineLoadingInfo::DnsErrorDomain:
-        return NetworkError::CannotFindHost;
-    case QWebEngineLoadingInfo::ConnectionErrorDomain:
-        // Chromium's ERR_TIMED_OUT and ERR_CONNECTION_TIMED_OUT.
-        if (info.errorCode() == -7 || info.errorCode() == -118)
-            return NetworkError::TimedOut;
-        if (info.errorCode() == -106)
-            return NetworkError::NotConnectedToInternet;
-        return NetworkError::CannotConnectToHost;
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
-        return NetworkError::ServerCertificateUntrusted;
-    default:
-        return NetworkError::Unknown;
-    }
-}
-
-} // namespace
+#include "sharesocial/RZWebEngine.h"
 
 RZTwitterWebWindow::RZTwitterWebWindow()
     : QWidget(nullptr, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Twitter"));
     resize(800, 640);
-    // A private profile: the sign-in's cookies stay out of every other view.
-    auto* profile = new QWebEngineProfile(this);
+    QWebEngineProfile* profile = RZWebEngine::newSignInProfile(this);
     m_view = new QWebEngineView(this);
-    m_view->setPage(new InterceptingPage(profile, m_view, [this](const QUrl& url) {
+    m_view->setPage(new RZWebEngine::InterceptingPage(profile, m_view, [this](const QUrl& url) {
         return m_events.navigationRequested && m_events.navigationRequested(url);
     }));
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +31,7 @@ RZTwitterWebWindow::RZTwitterWebWindow()
             || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
             return;
         if (m_events.didFailLoad)
-            m_events.didFailLoad(codeForLoadingError(info));
+            m_events.didFailLoad(RZWebEngine::codeForLoadingError(info));
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "sharesocial/RZShareSocial.h"
+#include "sharesocial/RZWebViewWindow.h"
 #include "sharesocial/facebook/RZFacebook.h"
 
 RZFacebookWebviewControl::RZFacebookWebviewControl() = default;
@@ -11,7 +12,7 @@ RZFacebookWebviewControl::~RZFacebookWebviewControl() = default;
 
 bool RZFacebookWebviewControl::loadInterface()
 {
-    m_window = platform::WebViewWindow::make(QStringLiteral("RZFacebookWebview"));
+    m_window = RZWebViewWindow::make(QStringLiteral("RZFacebookWebview"));
     if (!m_window)
         return false;
     awakeFromNib();

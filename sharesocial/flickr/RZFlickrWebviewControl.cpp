@@ -2,7 +2,9 @@
 
 #include <QUrl>
 
+#include "sharesocial/RZWebViewWindow.h"
 #include "sharesocial/flickr/RZFlickr.h"
+#include "sharesocial/flickr/URLEventRelay.h"
 
 RZFlickrWebviewControl::RZFlickrWebviewControl(RZFlickr* flickr) : m_flickr(flickr) {}
 
@@ -20,7 +22,7 @@ std::unique_ptr<RZFlickrWebviewControl> RZFlickrWebviewControl::initWithFlickr(R
 bool RZFlickrWebviewControl::loadInterface()
 {
     std::unique_ptr<platform::WebViewWindow> window =
-        platform::WebViewWindow::make(QStringLiteral("RZFlickrWebview"));
+        RZWebViewWindow::make(QStringLiteral("RZFlickrWebview"));
     if (!window)
         return false;
     if (m_window)
@@ -34,6 +36,20 @@ bool RZFlickrWebviewControl::loadInterface()
 void RZFlickrWebviewControl::awakeFromNib()
 {
     platform::WebViewWindow::Events events;
+    // The service sends the browser to the callback address, which the
+    // desktop would hand to the application as a get-URL event: the window
+    // hands it over itself, after the navigation has been stopped, and
+    // loads nothing there.
+    events.navigationRequested = [](const QUrl& url) {
+        const QUrl base(RZFlickr::kCallbackURLBaseString);
+        if (url.scheme().compare(base.scheme(), Qt::CaseInsensitive) != 0)
+            return false;
+        const QString address = url.toString(QUrl::FullyEncoded);
+        QMetaObject::invokeMethod(
+            &platform::URLEventRelay::shared(),
+            [address] { platform::URLEventRelay::shared().deliverURL(address); }, Qt::QueuedConnection);
+        return true;
+    };
     events.didFinishLoad = [this] { webView_didFinishLoadForFrame(); };
     events.windowWillClose = [this] { windowWillClose(); };
     m_window->setEvents(std::move(events));

@@ -7,6 +7,7 @@
 // Header-only: both the fetcher's and the Twitter client's test programs use it.
 
 #include <QByteArray>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
@@ -117,6 +118,28 @@ inline const TestCertificates& testCertificates()
     return certificates;
 }
 
+// Makes the web engine of this process trust the test CA. The engine takes
+// its trust anchors from the NSS database in $HOME/.pki/nssdb, so the
+// process gets a home of its own holding one with the CA; call it before the
+// first web view of the process is made. False when certutil failed.
+inline bool trustTestCaInWebEngine()
+{
+    const TestCertificates& certificates = testCertificates();
+    if (!certificates.ok)
+        return false;
+    const QString home = freshDir(QStringLiteral("web-engine-home"));
+    const QString database = home + "/.pki/nssdb";
+    QDir().mkpath(database);
+    const QString caFile = home + "/ca.pem";
+    writeFile(caFile, certificates.ca.toPem());
+    const bool made =
+        runProgram("certutil", {"-d", "sql:" + database, "-N", "--empty-password"}) == 0 &&
+        runProgram("certutil", {"-d", "sql:" + database, "-A", "-t", "C,,", "-n", "Tessaly Test CA", "-i", caFile}) == 0;
+    if (made)
+        qputenv("HOME", QFile::encodeName(home));
+    return made;
+}
+
 // A port on which nothing listens (it was free a moment ago).
 inline quint16 closedPort()
 {
@@ -148,6 +171,14 @@ public:
                 configuration.setPrivateKey(certificates.key);
                 configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
                 m_server->setSslConfiguration(configuration);
+                // A browser opens spare connections ahead of need and may
+                // take its time with their handshakes on a loaded machine.
+                m_server->setHandshakeTimeout(120000);
+                QObject::connect(m_server, &QSslServer::errorOccurred, m_server,
+                                 [this](QSslSocket*, QAbstractSocket::SocketError error) {
+                                     std::lock_guard lock(m_mutex);
+                                     m_handshakeErrors.append(int(error));
+                                 });
                 QObject::connect(m_server, &QTcpServer::pendingConnectionAvailable, m_server,
                                  [this] { acceptAll(); });
                 if (m_server->listen(QHostAddress::LocalHost, 0))
@@ -178,6 +209,12 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_requests;
+    }
+    // Connections whose TLS handshake failed (QAbstractSocket::SocketError).
+    QList<int> handshakeErrors() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_handshakeErrors;
     }
 
 private:
@@ -257,6 +294,7 @@ private:
     quint16 m_port = 0;
     mutable std::mutex m_mutex;
     QList<RecordedRequest> m_requests;
+    QList<int> m_handshakeErrors;
 };
 
 // Runs the calling thread's event loop until done() holds or the time is up.

@@ -1,0 +1,335 @@
+// The sign-in windows of Facebook and Flickr, the application's real web
+// engine windows, against a loopback HTTPS peer that answers as the
+// service. The peer's pages are what the user sees; the test clicks their
+// links as the user would. Only the keyring is a fake.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QUrlQuery>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <map>
+
+#include "app/MainWindow.h"
+#include "canvas/AppDelegate.h"
+#include "model/vocabulary/QKLocalizedString.h"
+#include "platform/Defaults.h"
+#include "platform/Keychain.h"
+#include "platform/net/HttpFetcher.h"
+#include "sharesocial/RZShareSocial.h"
+#include "sharesocial/RZShareSocialSettings.h"
+#include "sharesocial/RZWebViewWindow.h"
+#include "sharesocial/facebook/RZFacebook.h"
+#include "sharesocial/flickr/FlickrAPIContext.h"
+#include "sharesocial/flickr/RZFlickr.h"
+#include "tests/app/output/OutputFakes.h"
+#include "tests/platform/net/LoopbackHttpsServer.h"
+
+using namespace tessaly::test;
+
+namespace {
+
+struct MemoryKeychain : platform::Keychain {
+    std::map<std::pair<QString, QString>, QByteArray> items;
+    bool writePassword(const QString& service, const QString& account, const QByteArray& secret) override
+    {
+        items[{service, account}] = secret;
+        return true;
+    }
+    std::optional<QByteArray> readPassword(const QString& service, const QString& account) override
+    {
+        const auto it = items.find({service, account});
+        return it == items.end() ? std::nullopt : std::optional<QByteArray>(it->second);
+    }
+    bool deletePassword(const QString& service, const QString& account) override
+    {
+        items.erase({service, account});
+        return true;
+    }
+};
+
+// How long a step of the web engine may take: its first page starts a
+// renderer process, which on a loaded machine takes many seconds.
+constexpr int kPatience = 120000;
+
+bool menusEnabled(MainWindow& window)
+{
+    for (QAction* item : window.menuBar()->actions())
+        if (!item->isEnabled())
+            return false;
+    return true;
+}
+
+// The sign-in window of that interface, once it exists.
+RZWebViewWindow* signInWindow(const QString& interfaceName)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == interfaceName)
+            if (auto* window = dynamic_cast<RZWebViewWindow*>(widget))
+                return window;
+    return nullptr;
+}
+
+// Clicks the page's element of that id once the page shows it. One look at
+// the page at a time, and its answer may come after this has returned.
+bool clickWhenShown(RZWebViewWindow* window, const QString& id)
+{
+    struct Look {
+        bool pending = false;
+        bool clicked = false;
+    };
+    auto look = std::make_shared<Look>();
+    const QString script = QStringLiteral("(function(){var e=document.getElementById('%1');"
+                                          "if(!e)return false;e.click();return true;})()")
+                               .arg(id);
+    return spinUntil(
+        [&] {
+            if (!look->clicked && !look->pending) {
+                look->pending = true;
+                window->view()->page()->runJavaScript(script, [look](const QVariant& v) {
+                    look->pending = false;
+                    look->clicked = v.toBool();
+                });
+            }
+            return look->clicked;
+        },
+        kPatience);
+}
+
+CannedAnswer page(const QByteArray& html)
+{
+    CannedAnswer a;
+    a.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    a.body = "<!DOCTYPE html><html><body>" + html + "</body></html>";
+    return a;
+}
+
+CannedAnswer form(const QByteArray& body)
+{
+    CannedAnswer a;
+    a.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    a.body = body;
+    return a;
+}
+
+CannedAnswer redirect(const QByteArray& location)
+{
+    CannedAnswer a;
+    a.status = 302;
+    a.headers = {{"Location", location}};
+    return a;
+}
+
+QByteArray pathOf(const RecordedRequest& request)
+{
+    const qsizetype query = request.target.indexOf('?');
+    return query < 0 ? request.target : request.target.left(query);
+}
+
+QUrlQuery queryOf(const RecordedRequest& request)
+{
+    return QUrlQuery(QUrl(QString::fromUtf8("https://x" + request.target)));
+}
+
+class WebSignIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(trustTestCaInWebEngine()) << "certutil could not make the web engine's trust store";
+        platform::HttpFetcher::setExtraCaCertificates({testCertificates().ca});
+        platform::Keychain::setShared(keychain);
+    }
+    void TearDown() override
+    {
+        platform::Keychain::setShared(nullptr);
+        platform::HttpFetcher::setExtraCaCertificates({});
+    }
+    std::shared_ptr<MemoryKeychain> keychain = std::make_shared<MemoryKeychain>();
+};
+
+} // namespace
+
+// Share -> Facebook from the window: the sign-in page comes up in the web
+// window, the user allows, the redirect page brings the token back with
+// our state, and the collage is uploaded with it.
+TEST_F(WebSignIn, FacebookSignsInThroughTheWebWindowAndUploads)
+{
+    LoopbackHttpsServer peer([](const RecordedRequest& r) {
+        const QByteArray path = pathOf(r);
+        if (path == "/oauth/authorize") {
+            const QByteArray state = queryOf(r).queryItemValue("state").toUtf8();
+            return redirect("/connect/uiserver.php?state=" + state);
+        }
+        if (path == "/connect/uiserver.php") {
+            const QByteArray state = queryOf(r).queryItemValue("state").toUtf8();
+            return page("<p>Tessaly would like to post photos.</p><a id=\"allow\" href=\"/connect/"
+                        "login_success.html#access_token=TOKEN123&expires_in=3600&state=" + state +
+                        "\">Allow</a>");
+        }
+        if (path == "/connect/login_success.html")
+            return page("<p>Success</p>");
+        if (path == "/me/photos" && r.method == "POST")
+            return CannedAnswer::json("{\"id\":\"4711\"}");
+        return CannedAnswer::json({}, 404);
+    });
+    ASSERT_TRUE(peer.isListening());
+    RZShareSocialSettings settings;
+    settings.facebookAppID = QStringLiteral("123456789012345");
+    settings.facebookGraphHost = peer.authority();
+    settings.facebookWebHost = peer.authority();
+    RZShareSocialSettings::setCurrent(settings);
+
+    MainWindow window;
+    auto side = std::make_shared<FakeOutputSide>();
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    AppDelegate* d = window.appDelegate();
+    d->applicationDidFinishLaunching();
+    d->setOutputSide(side);
+    if (!d->collageInstance())
+        GTEST_SKIP() << "no collage to share: the sample library is not built";
+
+    window.shareFacebookAction()->trigger();
+    EXPECT_FALSE(menusEnabled(window));
+    RZWebViewWindow* web = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (web = signInWindow("RZFacebookWebview")) && web->isVisible(); }, kPatience))
+        << (web ? web->mainFrameURL().toString().toStdString() : "no window") << "; peer saw "
+        << peer.requests().size() << " requests, handshake errors " << peer.handshakeErrors().size()
+        << ", alerts " << side->alerts.join('|').toStdString();
+    EXPECT_EQ(web->mainFrameURL().path(), "/connect/uiserver.php");
+    // The window is up: the overlay got out of its way, the menus stay off.
+    EXPECT_FALSE(d->connView()->isVisibleTo(&window));
+    EXPECT_FALSE(menusEnabled(window));
+
+    ASSERT_TRUE(clickWhenShown(web, "allow"));
+    ASSERT_TRUE(waitUntil([&] { return !side->alerts.isEmpty(); }, kPatience));
+    EXPECT_EQ(side->alerts, QStringList{QKLocalizedString("QV_SHARE_SUCCESS")});
+    EXPECT_FALSE(web->isVisible());
+    EXPECT_FALSE(d->connView()->isVisibleTo(&window));
+    EXPECT_TRUE(menusEnabled(window));
+
+    // The sign-in asked for our application and brought our state back.
+    const QList<RecordedRequest> seen = peer.requests();
+    ASSERT_FALSE(seen.isEmpty());
+    const QUrlQuery authorize = queryOf(seen.first());
+    EXPECT_EQ(pathOf(seen.first()), "/oauth/authorize");
+    EXPECT_EQ(authorize.queryItemValue("client_id"), settings.facebookAppID);
+    EXPECT_EQ(authorize.queryItemValue("scope"), "publish_stream");
+    // The upload went with the token, as a PNG.
+    const auto upload = std::find_if(seen.begin(), seen.end(), [](const RecordedRequest& r) {
+        return pathOf(r) == "/me/photos";
+    });
+    ASSERT_NE(upload, seen.end());
+    EXPECT_EQ(queryOf(*upload).queryItemValue("access_token"), "TOKEN123");
+    EXPECT_TRUE(upload->body.contains("\x89PNG"));
+    // The token is kept in the keyring, and nowhere in the defaults.
+    EXPECT_EQ(platform::Keychain::shared()->readPassword(RZFacebook::kTokenKey, QStringLiteral("Facebook")),
+              QByteArray("TOKEN123"));
+    EXPECT_FALSE(platform::Defaults::standardUserDefaults().hasKey(RZFacebook::kTokenKey));
+}
+
+// The sign-in page cannot be reached: the window never shows, the share
+// ends with the connection alert and the window is handed back.
+TEST_F(WebSignIn, FacebookPageThatCannotLoadEndsTheShareWithAnAlert)
+{
+    RZShareSocialSettings settings;
+    settings.facebookAppID = QStringLiteral("123456789012345");
+    settings.facebookGraphHost = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    settings.facebookWebHost = settings.facebookGraphHost;
+    RZShareSocialSettings::setCurrent(settings);
+
+    MainWindow window;
+    auto side = std::make_shared<FakeOutputSide>();
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    AppDelegate* d = window.appDelegate();
+    d->applicationDidFinishLaunching();
+    d->setOutputSide(side);
+
+    window.shareFacebookAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !side->alerts.isEmpty(); }, kPatience));
+    EXPECT_EQ(side->alerts, QStringList{QKLocalizedString("QV_ALTER_INTERNET_ERR")});
+    EXPECT_FALSE(d->connView()->isVisibleTo(&window));
+    EXPECT_TRUE(menusEnabled(window));
+    RZWebViewWindow* web = signInWindow("RZFacebookWebview");
+    ASSERT_NE(web, nullptr);
+    EXPECT_FALSE(web->isVisible());
+}
+
+// Flickr through the library's facade: the authorisation page comes up in
+// the web window once loaded, the user authorises, the service's redirect
+// to the callback address is handed to the application (never loaded), and
+// the access token ends the sign-in.
+TEST_F(WebSignIn, FlickrSignsInThroughTheWebWindow)
+{
+    LoopbackHttpsServer peer([](const RecordedRequest& r) {
+        const QByteArray path = pathOf(r);
+        if (path == "/services/oauth/request_token")
+            return form("oauth_callback_confirmed=true&oauth_token=RT&oauth_token_secret=RTS");
+        if (path == "/services/oauth/authorize")
+            return page("<p>Allow Tessaly to upload?</p><a id=\"authorize\" href=\"/authorized\">OK, I'll "
+                        "authorize it</a>");
+        if (path == "/authorized")
+            return redirect("oatransquv://callback?oauth_token=RT&oauth_verifier=VER");
+        if (path == "/services/oauth/access_token")
+            return form("fullname=Ann&oauth_token=AT&oauth_token_secret=ATS&user_nsid=1&username=ann");
+        if (path == "/home")
+            return page("<p>Flickr</p>");
+        return CannedAnswer::json({}, 404);
+    });
+    ASSERT_TRUE(peer.isListening());
+    RZShareSocialSettings settings;
+    settings.flickrAPIKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    settings.flickrSharedSecret = QStringLiteral("0123456789abcdef");
+    RZShareSocialSettings::setCurrent(settings);
+    platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
+    defaults.setObject_forKey(peer.authority(), QString::fromLatin1(FlickrAPIHosts::kAPIHostKey));
+    defaults.setObject_forKey(peer.authority(), QString::fromLatin1(FlickrAPIHosts::kUploadHostKey));
+    defaults.setObject_forKey(peer.url("/home"), QString::fromLatin1(RZFlickr::kHomePageKey));
+
+    struct Heard : RZShareSocialDelegate {
+        QStringList calls;
+        void shareSocialGetAccessTokenComplete_withResult(RZShareSocial*, const QVariantMap& r) override
+        {
+            calls.append("complete:" + r.value(kRZAccessTokenValid()).toString());
+        }
+        void shareSocialWillShowAuthenticationWnd(RZShareSocial*) override { calls.append("willShow"); }
+        void shareSocialAuthenticationComplete_withResult(RZShareSocial*, const QVariantMap& r) override
+        {
+            calls.append("authComplete:" + r.value(kRZAccessTokenValid()).toString());
+        }
+    } heard;
+    RZShareSocial facade(nullptr);
+    facade.setDelegate(&heard);
+    EXPECT_TRUE(facade.getAccessTokenWithParameter({{kRZAccessTokenParameterSocialType(), RZSocialTypeFlickr}}));
+    EXPECT_TRUE(facade.isSignInUnderWay(RZSocialTypeFlickr));
+
+    RZWebViewWindow* web = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (web = signInWindow("RZFlickrWebview")) && web->isVisible(); }, kPatience));
+    EXPECT_EQ(web->mainFrameURL().path(), "/services/oauth/authorize");
+    EXPECT_EQ(QUrlQuery(web->mainFrameURL()).queryItemValue("perms"), "write");
+    EXPECT_EQ(heard.calls, QStringList{"willShow"});
+
+    ASSERT_TRUE(clickWhenShown(web, "authorize"));
+    ASSERT_TRUE(spinUntil([&] { return heard.calls.size() == 2; }, kPatience));
+    EXPECT_EQ(heard.calls, (QStringList{"willShow", "authComplete:true"}));
+    EXPECT_FALSE(web->isVisible());
+    EXPECT_FALSE(facade.isSignInUnderWay(RZSocialTypeFlickr));
+    // The callback went to the application, which exchanged its verifier;
+    // the web window loaded the home page instead of the callback.
+    const QList<RecordedRequest> seen = peer.requests();
+    const auto exchange = std::find_if(seen.begin(), seen.end(), [](const RecordedRequest& r) {
+        return pathOf(r) == "/services/oauth/access_token";
+    });
+    ASSERT_NE(exchange, seen.end());
+    EXPECT_TRUE(exchange->header("Authorization").contains("oauth_verifier=\"VER\""));
+    ASSERT_TRUE(spinUntil([&] { return web->mainFrameURL().path() == "/home"; }, 10000));
+
+    // Signed in for the rest of the run: confirmed at once, no window.
+    EXPECT_TRUE(facade.getAccessTokenWithParameter({{kRZAccessTokenParameterSocialType(), RZSocialTypeFlickr}}));
+    EXPECT_EQ(heard.calls.last(), "complete:true");
+}
