@@ -413,6 +413,16 @@ void QKBaseSetCtrl::canvasAspect(int column)
     std::swap(_canvasWidth, _canvasHeight);
     _tfCanvasWidth->setText(QString::number(static_cast<int>(_canvasWidth)));
     _tfCanvasHeight->setText(QString::number(static_cast<int>(_canvasHeight)));
+    // The canvas turns with its output size: the size last sent and the
+    // labels naming it turn too.
+    std::swap(_canvasSize.width, _canvasSize.height);
+    const QString preset =
+        QKCanvasSize::canvasSize()->deviceNameFromSize(QSizeF(_canvasWidth, _canvasHeight));
+    _SizeButton->setText(preset.isNull() ? QString::fromLatin1(kUserDefined) : preset);
+    if (preset.isNull())
+        _tfAdapteDevice->clear();
+    else
+        _tfAdapteDevice->setText(QStringLiteral("Specific for %1").arg(preset));
     setCanvasAspect(column);
     QKNotificationCenter().post(QString::fromLatin1(QKCanvasAspectChangedNotification),
                                 QString::asprintf("%d", getCanvasLayout()));

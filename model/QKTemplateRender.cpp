@@ -261,10 +261,18 @@ void QKTemplate::drawTextsToCanvas(platform::YUpCanvas& canvas, const ElementLis
 
 void QKTemplate::setCanvasLayout(int layout)
 {
+    const auto oriented = [layout](const platform::Size& size) {
+        const double lo = std::min(size.width, size.height);
+        const double hi = std::max(size.width, size.height);
+        return layout == 1 ? platform::Size{lo, hi} : platform::Size{hi, lo};
+    };
     const platform::Size old = _canvasSize;
-    const double lo = std::min(old.width, old.height);
-    const double hi = std::max(old.width, old.height);
-    _canvasSize = layout == 1 ? platform::Size{lo, hi} : platform::Size{hi, lo};
+    const bool changed = isChangedCanvasSize();
+    _canvasSize = oriented(old);
+    // The output follows the orientation too: a changed output size turns
+    // with the canvas, an unchanged one stays equal to it. Keeping it as it
+    // was would stretch the turned canvas back into the old shape.
+    m_changeCanvasSize = changed ? oriented(m_changeCanvasSize) : _canvasSize;
     const bool oldZero = old.width == 0 && old.height == 0;
     if (!(_canvasSize == old) && !oldZero)
         convertBorderRectByOriginCanvasSize(old);
@@ -283,6 +291,18 @@ void QKTemplate::convertBorderRectByOriginCanvasSize(const platform::Size& origi
         auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element);
         if (!slot)
             continue;
+        if (slot->borderID().contains(QStringLiteral("clipArt_"))) {
+            // A picture keeps its proportions (a sun stays round): it takes
+            // the smaller of the two scales, about where its centre goes.
+            const platform::Rect r = slot->resourcePos();
+            const double k = std::min(fx, fy);
+            const double cx = (r.origin.x + r.size.width / 2) * fx;
+            const double cy = (r.origin.y + r.size.height / 2) * fy;
+            const double w = r.size.width * k, h = r.size.height * k;
+            slot->setResourcePos(platform::Rect(cx - w / 2, cy - h / 2, w, h));
+            slot->setBBorderChanged(true);
+            continue;
+        }
         slot->modifyBorderPosByWScaling_andHScaling(fx, fy);
         slot->setBBorderChanged(true);
         if (auto photo = slot->resourceLayout())

@@ -290,7 +290,7 @@ TEST_F(BaseSetPanel, OrientationTurnsTheSizeAndPostsTheLayout)
     EXPECT_EQ(*posts[0].object<QString>(), QStringLiteral("0"));
     EXPECT_EQ(panel.canvasWidthField()->text(), QStringLiteral("1024"));
     EXPECT_EQ(panel.canvasHeightField()->text(), QStringLiteral("768"));
-    EXPECT_EQ(panel.canvasSize(), (platform::Size{768, 1024})) << "the posted size is not changed";
+    EXPECT_EQ(panel.canvasSize(), (platform::Size{1024, 768})) << "the size last sent turns too";
 
     panel.landscapeCell()->click();
     EXPECT_TRUE(recorder.take().isEmpty());

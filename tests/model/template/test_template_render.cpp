@@ -234,7 +234,7 @@ TEST_F(TemplateTest, OrientationScalesSlotsOnly)
     EXPECT_TRUE(s->bBorderChanged());
     EXPECT_EQ(text->resourcePos(), (Rect{10, 20, 30, 40}));
     EXPECT_EQ(cal->resourcePos(), (Rect{300, 300, 200, 200}));
-    EXPECT_EQ(t->changeCanvasSize(), (Size{800, 600})); // not touched
+    EXPECT_EQ(t->changeCanvasSize(), (Size{600, 800})); // the output turns with the canvas
 
     const Rect once = s->resourcePos();
     t->setCanvasLayout(1);

@@ -1,0 +1,78 @@
+// Portrait from the basic settings panel turns the collage: a portrait canvas
+// and output, clip art that keeps its proportions, slots whose photos cover
+// them, and size fields and labels that say so.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/QKBaseSetCtrl.h"
+#include "model/QKCanvasSize.h"
+#include "tests/app/collage/CollageWindow.h"
+
+using namespace collage_test;
+using platform::Rect;
+
+namespace {
+
+QKBaseSetCtrl* basicSettings(AppDelegate* d)
+{
+    for (QKViewCtrl* panel : d->elementCtrlArr())
+        if (auto* p = dynamic_cast<QKBaseSetCtrl*>(panel))
+            return p;
+    return nullptr;
+}
+
+bool covers(const Rect& photo, const Rect& slot)
+{
+    const double e = 1e-6;
+    return photo.origin.x <= slot.origin.x + e && photo.origin.y <= slot.origin.y + e &&
+        photo.origin.x + photo.size.width >= slot.origin.x + slot.size.width - e &&
+        photo.origin.y + photo.size.height >= slot.origin.y + slot.size.height - e;
+}
+
+} // namespace
+
+TEST(Portrait, TurnsTheOutputKeepsClipArtRoundAndPhotosCovering)
+{
+    struct Case {
+        platform::Size output; // the changed output size; the canvas size when none
+        QSize exported;
+    };
+    for (const Case& c : {Case{{800, 600}, QSize(600, 800)}, Case{{1600, 1200}, QSize(1200, 1600)}}) {
+        CollageWindow w;
+        w.open({800, 600}, [](QKTemplate& t) {
+            CollageWindow::addPlainSlot(t, Rect(100, 100, 300, 200));
+            t.addBorderToTemplateWithID_withPos(QStringLiteral("clipArt_sun.png"), Rect(500, 300, 200, 200));
+        });
+        w.dropPhoto(CollageWindow::addPhoto(twoColours(300, 200, Qt::red, Qt::blue)), 0);
+        if (!(c.output == platform::Size{800, 600}))
+            QKNotificationCenter().post(QString::fromLatin1(QKCanvasSizeChangedNotification),
+                                        QVariantMap{{QLatin1String(QKCanvasNewSizeKey), QVariant::fromValue(c.output)},
+                                                    {QLatin1String(QKCanvasNewMethodKey),
+                                                     QString::fromLatin1(QKCanvasMethodFitToCanvas)}});
+        QKBaseSetCtrl* panel = basicSettings(w.d);
+        ASSERT_NE(panel, nullptr);
+        panel->view();
+        ASSERT_NE(panel->portraitCell(), nullptr);
+        panel->portraitCell()->click();
+
+        EXPECT_EQ(w.templ()->canvasSize(), (platform::Size{600, 800}));
+        EXPECT_EQ(w.exported().size(), c.exported) << c.output.width;
+        const Rect sun = w.doc()->borderLayoutAt(1)->resourcePos();
+        EXPECT_DOUBLE_EQ(sun.size.width, sun.size.height);
+        EXPECT_NEAR(sun.midX(), 600 * 0.75, 1e-3);
+        EXPECT_NEAR(sun.midY(), 400 * (800.0 / 600.0), 1e-3);
+        const auto slot = w.slotAt(0);
+        ASSERT_TRUE(slot->resourceLayout());
+        EXPECT_TRUE(covers(slot->resourceLayout()->resourcePos(), slot->resourcePos()));
+
+        EXPECT_EQ(panel->canvasWidthField()->text(), QStringLiteral("600"));
+        const QString preset = QKCanvasSize::canvasSize()->deviceNameFromSize(QSizeF(600, 800));
+        if (preset.isNull())
+            EXPECT_TRUE(panel->adapteDeviceLabel()->text().isEmpty());
+        else
+            EXPECT_EQ(panel->sizeButton()->text(), preset);
+    }
+}
