@@ -27,6 +27,7 @@
 #include "model/QKResourceMgr.h"
 #include "model/QKTemplate.h"
 #include "model/vocabulary/QKNotifications.h"
+#include "platform/MenuText.h"
 
 namespace {
 
@@ -302,9 +303,9 @@ void QKBaseSetCtrl::loadSizeMenu()
     _sizeMenu->clear();
     const QKCanvasSize* table = QKCanvasSize::canvasSize();
     for (const QString& tag : QKCanvasSize::supportClassProperties()) {
-        QMenu* sub = _sizeMenu->addMenu(tag);
+        QMenu* sub = _sizeMenu->addMenu(platform::menuTitle(tag));
         for (const QString& description : table->childSizeDescription(tag)) {
-            QAction* item = sub->addAction(description);
+            QAction* item = sub->addAction(platform::menuTitle(description));
             connect(item, &QAction::triggered, this, [this, description] { menuItemAction(description); });
         }
     }
@@ -332,7 +333,7 @@ void QKBaseSetCtrl::menuItemAction(const QString& title)
     view();
     _tfCanvasWidth->setEnabled(false);
     _tfCanvasHeight->setEnabled(false);
-    _SizeButton->setText(title);
+    _SizeButton->setText(platform::menuTitle(title));
     const QSizeF size = QKCanvasSize::canvasSize()->sizeFromDescription(title);
     _tfCanvasWidth->setText(g(size.width()));
     _tfCanvasHeight->setText(g(size.height()));
@@ -368,7 +369,7 @@ void QKBaseSetCtrl::imgeSizeChange()
     const platform::Size typed{static_cast<double>(intValue(_tfCanvasWidth)),
                                static_cast<double>(intValue(_tfCanvasHeight))};
     const QString preset = QKCanvasSize::canvasSize()->deviceNameFromSize(QSizeF(typed.width, typed.height));
-    _SizeButton->setText(preset.isNull() ? QString::fromLatin1(kUserDefined) : preset);
+    _SizeButton->setText(platform::menuTitle(preset.isNull() ? QString::fromLatin1(kUserDefined) : preset));
     if (typed != _canvasSize) {
         _canvasSize = typed;
         postNotification();
@@ -509,7 +510,7 @@ void QKBaseSetCtrl::templateCategoryChanged(const QString& identify)
     const platform::Size size = templ->canvasSize();
     _canvasSize = size;
     const QString preset = QKCanvasSize::canvasSize()->deviceNameFromSize(QSizeF(size.width, size.height));
-    _SizeButton->setText(preset.isNull() ? QString::fromLatin1(kUserDefined) : preset);
+    _SizeButton->setText(platform::menuTitle(preset.isNull() ? QString::fromLatin1(kUserDefined) : preset));
     _canvasWidth = size.width;
     _canvasHeight = size.height;
     _tfCanvasWidth->setText(g(size.width));

@@ -16,6 +16,7 @@
 #include "model/vocabulary/QKLocalizedKeys.h"
 #include "model/vocabulary/QKLocalizedString.h"
 #include "model/vocabulary/QKNotifications.h"
+#include "platform/MenuText.h"
 #include "platform/NotificationCenter.h"
 
 namespace {
@@ -269,7 +270,7 @@ void QKEditToolBar::awakeFromNib()
 {
     const QList<QAction*> items = {_Fuzzy, _BlackWhite, _Sharpen, _WarmColor, _OldFilm, _OldPicture, _MakeOld, _NoneEffect};
     for (qsizetype i = 0; i < items.size(); ++i)
-        items[i]->setText(QString::fromLatin1(kEffectCodes[i].identifier));
+        items[i]->setText(platform::menuTitle(QString::fromLatin1(kEffectCodes[i].identifier)));
 
     _rightRotateBtn->setToolTip(QKLocalizedString(QK_EDITTOOLBAR_RIGHTROTATE));
     _leftRotateBtn->setToolTip(QKLocalizedString(QK_EDITTOOLBAR_LEFTROTATE));
@@ -452,7 +453,7 @@ void QKEditToolBar::editToolBarActionChanged(QKButton* sender)
 
 void QKEditToolBar::imageEffectChanged(QAction* item)
 {
-    const std::int32_t code = actionCodeForEffectTitle(item ? item->text() : QString());
+    const std::int32_t code = actionCodeForEffectTitle(item ? platform::plainMenuTitle(item->text()) : QString());
     QKNotificationCenter().post(QKEditToolBarActionChangedNotification, int(code), this);
 }
 

@@ -72,4 +72,18 @@ int runProgram(const QString& program, const QStringList& args, QByteArray* out,
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+QString shownMnemonicText(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+                shown += text.at(++i);
+            continue;
+        }
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 } // namespace tessaly::test

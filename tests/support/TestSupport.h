@@ -21,4 +21,8 @@ QByteArray readFile(const QString& path);
 int runProgram(const QString& program, const QStringList& args, QByteArray* out = nullptr,
                QByteArray* err = nullptr, const QByteArray& input = {});
 
+// The text a menu item or button shows for `text`: "&&" as one '&', a lone
+// '&' taken as the mnemonic mark and not shown.
+QString shownMnemonicText(const QString& text);
+
 } // namespace tessaly::test

@@ -163,10 +163,10 @@ TEST_F(BaseSetPanel, StartsWithTheMenusAndNothingEditable)
     ASSERT_EQ(top.size(), tags.size() + 1);
     for (int i = 0; i < tags.size(); ++i) {
         ASSERT_TRUE(top[i]->menu()) << i;
-        EXPECT_EQ(top[i]->text(), tags[i]);
+        EXPECT_EQ(tessaly::test::shownMnemonicText(top[i]->text()), tags[i]);
         QStringList titles;
         for (QAction* item : top[i]->menu()->actions())
-            titles << item->text();
+            titles << tessaly::test::shownMnemonicText(item->text());
         EXPECT_EQ(titles, QKCanvasSize::canvasSize()->childSizeDescription(tags[i]));
     }
     EXPECT_EQ(top.last()->text(), QStringLiteral("User Defined"));
@@ -217,6 +217,23 @@ TEST_F(BaseSetPanel, PresetsPostTheirPixelSizeOnceByCategory)
         item->trigger();
         EXPECT_TRUE(recorder.take().isEmpty()) << c.title;
     }
+}
+
+TEST_F(BaseSetPanel, PresetNamesWithAnAmpersandShowIt)
+{
+    // A preset named "Facebook & iPhone" shows its '&' in the menu and on the
+    // size button instead of underlining the next letter.
+    const QString title = QStringLiteral("Facebook & iPhone: 640*960 pixel");
+    QAction* found = nullptr;
+    for (QAction* top : panel.sizeMenu()->actions())
+        if (top->menu())
+            for (QAction* item : top->menu()->actions())
+                if (tessaly::test::shownMnemonicText(item->text()) == title)
+                    found = item;
+    ASSERT_TRUE(found);
+    found->trigger();
+    EXPECT_EQ(tessaly::test::shownMnemonicText(panel.sizeButton()->text()), title);
+    EXPECT_EQ(panel.canvasWidthField()->text(), QStringLiteral("640"));
 }
 
 TEST_F(BaseSetPanel, TypedSizesAreClampedAndPostedWhenTheyChange)

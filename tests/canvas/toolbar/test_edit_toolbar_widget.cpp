@@ -10,6 +10,7 @@
 #include "model/vocabulary/QKLocalizedString.h"
 #include "model/vocabulary/QKNotifications.h"
 #include "platform/NotificationCenter.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -145,6 +146,22 @@ TEST(EditToolBarWidget, ButtonsAndEffectItemsPostTheirCodes)
     bar.editToolBarActionChanged(&stray);
     EXPECT_EQ(posted.codes, QList<int>{18});
     EXPECT_EQ(QKEditToolBar::actionCodeForEffectTitle(QStringLiteral("none")), 18);
+}
+
+TEST(EditToolBarWidget, EffectMenuShowsEveryTitleAsItStands)
+{
+    // "B&W" must not turn into "BW" with an underlined W; choosing it still
+    // posts its own code.
+    QKEditToolBar bar;
+    QStringList shown;
+    for (QAction* item : bar.effectMenu()->actions())
+        if (!item->isSeparator())
+            shown << tessaly::test::shownMnemonicText(item->text());
+    EXPECT_EQ(shown, (QStringList{"Fuzzy", "B&W", "Sharpen", "WarmColor", "OldFilm", "OldPhoto", "MakeOld", "None"}));
+
+    PostedCodes posted;
+    bar.effectMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(posted.codes, QList<int>{11});
 }
 
 TEST(EditToolBarWidget, LayerButtonStates)
