@@ -112,7 +112,7 @@ void AppDelegate::shareCouldNotStart(qint64 socialType)
     const QString message = missing.isEmpty()
         ? QKLocalizedString("QV_SHARE_NOT_STARTED").arg(service)
         : QKLocalizedString("QV_SHARE_NOT_CONFIGURED")
-              .arg(service, missing.join(QStringLiteral(", ")),
+              .arg(service, missing.join(QStringLiteral(" and ")),
                    QDir::toNativeSeparators(platform::Defaults::standardUserDefaults().fileName()));
     outputSide().alert(m_mainWindow, QKLocalizedString("QV_C_WARNING"), message, QKLocalizedString("QV_C_OK"));
     enableMainMenu(true);

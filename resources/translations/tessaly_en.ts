@@ -40,8 +40,8 @@
         <translation>Your collage could not be shared. Please try again later.</translation>
     </message>
     <message id="QV_SHARE_NOT_CONFIGURED">
-        <source>Sharing to %1 is not set up on this computer: %2 is empty. Enter the value the service gave you under that name in the settings file %3, then start the application again.</source>
-        <translation>Sharing to %1 is not set up on this computer: %2 is empty. Enter the value the service gave you under that name in the settings file %3, then start the application again.</translation>
+        <source>Sharing to %1 is not set up on this computer. Set %2 in the settings file %3 to what the service gave you for this application, then start the application again.</source>
+        <translation>Sharing to %1 is not set up on this computer. Set %2 in the settings file %3 to what the service gave you for this application, then start the application again.</translation>
     </message>
     <message id="QV_SHARE_NOT_STARTED">
         <source>The sign-in to %1 could not be started.</source>
