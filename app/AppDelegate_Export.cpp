@@ -5,7 +5,6 @@
 #include "canvas/AppDelegate.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPointer>
 
 #include "app/MainWindow.h"
@@ -20,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/image/ImageWriter.h"
+#include "platform/image/LayerComposite.h"
 
 QKOutputSide& AppDelegate::outputSide()
 {
@@ -107,14 +107,7 @@ QImage AppDelegate::disposeImageData_withType(const QImage& image, int type)
 {
     if (image.isNull() || (type != platform::ImageFileTypeBMP && type != platform::ImageFileTypeJPEG))
         return image;
-    QImage flat(image.size(), QImage::Format_ARGB32_Premultiplied);
-    flat.setDevicePixelRatio(image.devicePixelRatio());
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return flat;
+    return platform::flattenedOnWhite(image);
 }
 
 void AppDelegate::viewFileAtFinder(const QString& path)

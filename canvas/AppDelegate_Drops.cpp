@@ -203,11 +203,12 @@ void AppDelegate::dropImageToBorder_sender_withMouseLoction(const QStringList& i
         const std::shared_ptr<QKMatter> matter = identify.isEmpty() ? nullptr : catalogue->getMatterWithIdentify(identify);
         if (!matter)
             continue;
-        const QImage picture = store->getFlyWeight_resourceType(matter->resourceIdentify(), matter->resourceType());
-        if (picture.isNull())
+        // The header alone: a big photo is not decoded just to learn its size.
+        const QSize picture = store->pictureSize(matter->resourceIdentify(), matter->resourceType());
+        if (!picture.isValid() || picture.isEmpty())
             continue;
         photos.append(identify);
-        pictureSizes.append(imageSize(picture));
+        pictureSizes.append(Size{double(picture.width()), double(picture.height())});
     }
     if (photos.isEmpty())
         return;

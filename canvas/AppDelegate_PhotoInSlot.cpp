@@ -58,7 +58,7 @@ platform::Rect AppDelegate::calculateResourcePosByMatter_withBdIndex(const QStri
     const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(_collageInstance->borderLayoutAt(index));
     if (!slot)
         return platform::rectZero();
-    const QImage picture = QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(identify, 0);
+    const QSize picture = QKResourceFlyWeight::resourceFlyWeight()->pictureSize(identify, 0);
     const std::shared_ptr<QKResourceLayout> current = slot->resourceLayout();
     const bool turned = current && isQuarterTurn(current->resourceRotateDegree());
     return aspectFill(slot->resourcePos(), Size{double(picture.width()), double(picture.height())}, turned);

@@ -349,6 +349,33 @@ QImage QKResourceFlyWeight::getFlyWeight_resourceType(const QString& identify, s
     return QImage();
 }
 
+platform::EncodedPicture QKResourceFlyWeight::encodedPicture(const QString& identify, std::int32_t type)
+{
+    const QString userPath = userFilePath(type, identify);
+    if (!userPath.isEmpty())
+        return {userPath, {}};
+    if (const std::optional<StoreIndex::Record> record = findRecord(type, identify)) {
+        QFile store(getSystemResourcePathFileInBundle(type));
+        if (store.open(QIODevice::ReadOnly) && store.seek(static_cast<qint64>(record->location))) {
+            QByteArray bytes = store.read(static_cast<qint64>(record->size));
+            if (static_cast<std::uint64_t>(bytes.size()) == record->size)
+                return {{}, bytes};
+        }
+    }
+    return {};
+}
+
+QImage QKResourceFlyWeight::getFlyWeight_resourceType_fittingSize(const QString& identify, std::int32_t type,
+                                                                  QSize wanted, QSize* fullSize)
+{
+    return platform::ImageDecode::read(encodedPicture(identify, type), wanted, fullSize);
+}
+
+QSize QKResourceFlyWeight::pictureSize(const QString& identify, std::int32_t type)
+{
+    return platform::ImageDecode::uprightSize(encodedPicture(identify, type));
+}
+
 void QKResourceFlyWeight::removeFlyWeight_resourceType(const QString& identify, std::int32_t type)
 {
     const QString userPath = userFilePath(type, identify);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "model/StoreIndex.h"
+#include "platform/image/ImageDecode.h"
 
 // The image store of the library items. Shipped images live in one ".tsy"
 // store file per resource type among the application resources; images the
@@ -17,7 +18,7 @@
 // record name in the store.
 //
 // A string result that isNull() is absent; an empty one is the empty string.
-// Main thread only.
+// Main thread only, except the reading operations marked as safe on any thread.
 class QKResourceFlyWeight {
 public:
     static QKResourceFlyWeight* resourceFlyWeight();
@@ -56,6 +57,18 @@ public:
     // The image of an identify: the user copy, else the store entry, else
     // (template thumbnails only) the built-in default preview image.
     QImage getFlyWeight_resourceType(const QString& identify, std::int32_t type);
+    // The encoded picture of an identify (the user copy, else the store
+    // entry's bytes); null when there is none. Safe on any thread.
+    platform::EncodedPicture encodedPicture(const QString& identify, std::int32_t type);
+    // The picture of an identify decoded upright for showing at `wanted`
+    // pixels: no larger than that on each side where the picture is larger
+    // (see platform::ImageDecode). `fullSize` receives the picture's own
+    // upright size. Null when there is no readable picture. Safe on any thread.
+    QImage getFlyWeight_resourceType_fittingSize(const QString& identify, std::int32_t type, QSize wanted,
+                                                 QSize* fullSize = nullptr);
+    // The upright size of an identify's picture, from its header alone;
+    // invalid when there is no readable picture. Safe on any thread.
+    QSize pictureSize(const QString& identify, std::int32_t type);
     // Deletes the user copy and the store entry of an identify.
     void removeFlyWeight_resourceType(const QString& identify, std::int32_t type);
 

@@ -10,6 +10,7 @@
 #include "model/QKResource.h"
 #include "model/QKResourceFlyWeight.h"
 #include "platform/Log.h"
+#include "platform/image/ImageDecode.h"
 #include "platform/image/YUpCanvas.h"
 
 namespace {
@@ -169,6 +170,7 @@ bool QKResourceLayout::decodeResourceLayoutFields(platform::KeyedUnarchiver& cod
 
     _bImageStatusChanged = false;
     _cacheImage = QImage();
+    _pictureSize = QSize();
     return !coder.failed();
 }
 
@@ -202,35 +204,54 @@ QImage QKResourceLayout::createEffect(const QImage& image) const
     return result;
 }
 
+QSize QKResourceLayout::pictureSize()
+{
+    if (!_pictureSize.isValid() && !_resourceID.isEmpty())
+        _pictureSize = QKResourceFlyWeight::resourceFlyWeight()->pictureSize(_resourceID, kQKResourceTypeMatter);
+    return _pictureSize;
+}
+
 QImage QKResourceLayout::drawResourceLayout(double unused)
 {
     Q_UNUSED(unused);
     if (_resourceID.isEmpty())
         return createEffect(QImage());
 
-    if (_cacheImage.isNull()) {
-        QImage picture = QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(_resourceID,
-                                                                                             kQKResourceTypeMatter);
-        if (!picture.isNull() && picture.format() != QImage::Format_ARGB32_Premultiplied)
-            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        _cacheImage = picture;
+    const QSize out = renderSize(_resourcePosition.size.width, _resourcePosition.size.height);
+    if (out.isEmpty())
+        return QImage();
+    const std::optional<std::int64_t> d = wholeDegrees(_resourceRotateDegree);
+    // The handled angles stretch the picture to the rectangle (its sides
+    // swapped by a quarter turn); any other angle draws it pixel for pixel.
+    QSize wanted;
+    if (isQuarterTurn(d))
+        wanted = out.transposed();
+    else if (isUprightOrHalfTurn(d))
+        wanted = out;
+
+    // Decoded again only when the picture held is too small for this drawing
+    // (while the file has more pixels), or far larger than it needs.
+    QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
+    const QSize have = _cacheImage.size();
+    const QSize need = platform::ImageDecode::decodeSize(_pictureSize, wanted);
+    const bool tooSmall = _cacheImage.isNull() || have.width() < need.width() || have.height() < need.height();
+    const bool tooLarge = !_cacheImage.isNull() && wanted.isValid() && !wanted.isEmpty()
+        && have.width() > 2 * wanted.width() && have.height() > 2 * wanted.height();
+    if (tooSmall || tooLarge) {
+        QSize full;
+        _cacheImage = store->getFlyWeight_resourceType_fittingSize(_resourceID, kQKResourceTypeMatter, wanted, &full);
+        if (!_cacheImage.isNull())
+            _pictureSize = full;
     }
     if (_cacheImage.isNull())
         return QImage();
 
-    const QSize out = renderSize(_resourcePosition.size.width, _resourcePosition.size.height);
-    if (out.isEmpty())
-        return QImage();
-
-    const std::optional<std::int64_t> d = wholeDegrees(_resourceRotateDegree);
     // For the handled angles the stretch is done first by an area-averaging
     // scale, so that a large photo shrunk to its slot does not alias; the
     // rest of the transform then only moves whole pixels.
     QImage source = _cacheImage;
-    if (isQuarterTurn(d))
-        source = _cacheImage.scaled(out.height(), out.width(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    else if (isUprightOrHalfTurn(d))
-        source = _cacheImage.scaled(out, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (wanted.isValid() && source.size() != wanted)
+        source = _cacheImage.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (source.isNull())
         return QImage();
 

@@ -57,6 +57,10 @@ public:
     // pixels). Null without an identify, when the image store has no picture,
     // or when the rectangle is empty or beyond kMaxRenderPixels or
     // kMaxRenderSide. The argument is ignored.
+    //
+    // The picture is decoded at the size it is drawn (never larger than its
+    // file) and kept at that size: a later, larger drawing decodes it again.
+    // Safe on a worker thread while nothing else uses this object.
     QImage drawResourceLayout(double unused = 0);
 
     // Rotation by `degree` about the origin; the rectangle is ignored.
@@ -93,9 +97,12 @@ public:
     void flipCountCopy(FlipCount flipCount);
     const FlipCount& flipCount() const { return _flipCount; }
 
-    // The photo's picture as fetched from the image store; null before the
-    // first rendering.
+    // The photo's picture as last decoded for drawing (at most the size it
+    // was drawn at); null before the first rendering.
     QImage cacheImage() const { return _cacheImage; }
+    // The photo picture's own upright size in pixels, read from its header on
+    // first use; invalid when the image store has no readable picture.
+    QSize pictureSize();
 
     QString resourceID() const { return _resourceID; }
     void setResourceID(const QString& resourceID) { _resourceID = resourceID; }
@@ -149,6 +156,7 @@ protected:
     platform::Size _borderShadowOffset;
     std::int64_t _borderShadowTransparentValue = 0;
     QImage _cacheImage;
+    QSize _pictureSize;
     bool _bImageStatusChanged = false;
     std::int32_t _imageEffect = 0;
     bool _removeRedEye = false;

@@ -184,7 +184,7 @@ public:
 
 private:
     // A transparent image of size S; null (logged) when S cannot be rendered.
-    QImage newOutputImage() const;
+    QImage newOutputImage(QRgb fill = 0) const;
     // The background picture by expand type into a canvas of size S.
     void drawBackgroundPicture(platform::YUpCanvas& canvas, const platform::Size& s);
     // The canvas-change transform the whole-collage image uses.

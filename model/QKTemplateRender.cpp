@@ -3,15 +3,22 @@
 #include "model/QKTemplate.h"
 
 #include <QBrush>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QTransform>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/QKText.h"
 #include "model/TSYBorderLayout.h"
 #include "platform/Log.h"
+#include "platform/image/LayerComposite.h"
 #include "platform/image/YUpCanvas.h"
 
 namespace {
@@ -33,7 +40,7 @@ platform::Size QKTemplate::outputSize() const
     return isChangedCanvasSize() ? m_changeCanvasSize : _canvasSize;
 }
 
-QImage QKTemplate::newOutputImage() const
+QImage QKTemplate::newOutputImage(QRgb fill) const
 {
     const platform::Size s = outputSize();
     const bool sane = isPositiveFinite(s.width) && isPositiveFinite(s.height) &&
@@ -46,12 +53,11 @@ QImage QKTemplate::newOutputImage() const
                                  .arg(platform::formatNumber(s.width), platform::formatNumber(s.height)));
         return QImage();
     }
-    QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    QImage image = platform::filledPicture(QSize(int(w), int(h)), fill);
     if (image.isNull()) {
         platform::logWarning(platform::lcModel(), QStringLiteral("Collage image cannot be allocated"));
         return QImage();
     }
-    image.fill(Qt::transparent);
     return image;
 }
 
@@ -188,13 +194,23 @@ QImage QKTemplate::backgroundImage()
 
 QImage QKTemplate::changedBackgroundImage()
 {
-    QImage image = newOutputImage();
+    // The fill colour as the painter lays it over transparency, so that the
+    // picture is filled in one pass by several threads.
+    QRgb fill = 0;
+    if (_fillColor) {
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        probe.fill(Qt::transparent);
+        {
+            platform::YUpCanvas canvas(probe);
+            canvas.fillRect(platform::Rect(0, 0, 1, 1), _fillColor->r, _fillColor->g, _fillColor->b, _fillColor->a);
+        }
+        fill = reinterpret_cast<const QRgb*>(probe.constBits())[0];
+    }
+    QImage image = newOutputImage(fill);
     if (image.isNull())
         return image;
     const platform::Size s = pixelSize(image);
     platform::YUpCanvas canvas(image);
-    if (_fillColor)
-        canvas.fillRect(platform::Rect({0, 0}, s), _fillColor->r, _fillColor->g, _fillColor->b, _fillColor->a);
     // Drawn straight over the fill: the same as composing the separate
     // background image over it, without a second full-size image.
     drawBackgroundPicture(canvas, s);
@@ -225,28 +241,72 @@ QImage QKTemplate::templateImageWithExpandType(std::int32_t expandType)
 void QKTemplate::drawBorderlayoutsToCanvas_withTransform(platform::YUpCanvas& canvas, const ElementList& elements,
                                                          const platform::AffineTransform& t)
 {
-    for (const Element& element : elements) {
+    if (!canvas.painter().isActive())
+        return;
+    // The slotList make their layers (photo decode, effect, mask, border,
+    // shadow) side by side; the layers are then drawn in the list's order.
+    const platform::AffineTransform device = TSYBorderLayout::deviceTransform(canvas);
+    const QSize size(int(canvas.width()), int(canvas.height()));
+    std::vector<std::shared_ptr<TSYBorderLayout>> slotList;
+    std::vector<size_t> slotOf(elements.size(), SIZE_MAX);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(elements[i]);
+        if (!slot)
+            continue;
+        // A slot listed twice is made once: two threads must not share it.
+        const auto seen = std::find(slotList.begin(), slotList.end(), slot);
+        slotOf[i] = size_t(seen - slotList.begin());
+        if (seen == slotList.end())
+            slotList.push_back(slot);
+    }
+    std::vector<TSYBorderLayout::OutputLayer> layers(slotList.size());
+    std::vector<size_t> order(slotList.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    QtConcurrent::blockingMap(order, [&](size_t k) { layers[k] = slotList[k]->outputLayer(t, device, size); });
+
+    // Layers are laid straight into the image, band by band across threads,
+    // when the drawing has nothing that would change how they land.
+    QPainter& painter = canvas.painter();
+    const bool direct = canvas.target().format() == QImage::Format_ARGB32_Premultiplied && !painter.hasClipping()
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0;
+    std::vector<platform::PlacedLayer> pending;
+    auto flush = [&] {
+        platform::compositeInOrder(canvas.target(), pending);
+        pending.clear();
+    };
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const Element& element = elements[i];
         if (!element)
             continue;
         // Texts and calendars draw at their own rectangles; placing them
         // through t keeps them where the canvas view shows them once the canvas
         // size has changed.
-        if (auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element)) {
-            canvas.save();
-            slot->drawBorderLayout(canvas, t);
-            canvas.restore();
+        if (slotOf[i] != SIZE_MAX) {
+            const TSYBorderLayout::OutputLayer& layer = layers[slotOf[i]];
+            if (direct && !layer.layer.isNull()) {
+                const platform::Rect& a = layer.area;
+                pending.push_back({layer.layer, QPoint(int(std::lround(a.origin.x)),
+                                                       int(std::lround(canvas.height() - a.origin.y - a.size.height)))});
+                continue;
+            }
+            flush();
+            TSYBorderLayout::drawOutputLayer(canvas, layer);
         } else if (auto text = std::dynamic_pointer_cast<QKText>(element)) {
+            flush();
             canvas.save();
             canvas.concat(t);
             text->drawText(canvas);
             canvas.restore();
         } else if (auto calendar = std::dynamic_pointer_cast<QKCalendar>(element)) {
+            flush();
             canvas.save();
             canvas.concat(t);
             calendar->drawCalendar(canvas);
             canvas.restore();
         }
     }
+    flush();
 }
 
 void QKTemplate::drawTextsToCanvas(platform::YUpCanvas& canvas, const ElementList& texts)
@@ -282,7 +342,7 @@ void QKTemplate::convertBorderRectByOriginCanvasSize(const platform::Size& origi
 {
     if (originSize == _canvasSize)
         return;
-    // A side of zero has no scale to take the slots from.
+    // A side of zero has no scale to take the slotList from.
     if (!isPositiveFinite(originSize.width) || !isPositiveFinite(originSize.height))
         return;
     const double fx = platform::toFloat(_canvasSize.width / originSize.width);

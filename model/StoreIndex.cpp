@@ -172,6 +172,7 @@ std::shared_ptr<const StoreIndex::Table> StoreIndex::table(const QString& path)
 {
     if (path.isEmpty())
         return nullptr;
+    const QMutexLocker lock(&m_mutex);
     const std::optional<FileStamp> before = stamp(path);
     if (!before) {
         m_entries.remove(path);
@@ -192,5 +193,6 @@ std::shared_ptr<const StoreIndex::Table> StoreIndex::table(const QString& path)
 
 void StoreIndex::forget(const QString& path)
 {
+    const QMutexLocker lock(&m_mutex);
     m_entries.remove(path);
 }

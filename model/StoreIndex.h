@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 // Store files come from outside (the application resources, or whoever put
 // them there): every offset is checked against the file before it is used,
 // and nothing is allocated beyond what the file holds.
+//
+// Safe to use from several threads: slots render their pictures in parallel.
 class StoreIndex {
 public:
     static constexpr int kHeaderSize = 88;
@@ -88,5 +91,6 @@ private:
         FileStamp stamp;
         std::shared_ptr<const Table> table;
     };
+    QMutex m_mutex;
     QHash<QString, Entry> m_entries;
 };

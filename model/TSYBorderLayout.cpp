@@ -163,14 +163,9 @@ platform::Rect TSYBorderLayout::calculateResourcePos(const platform::Rect& frame
 {
     if (!_resourceLayout)
         return platform::rectZero();
-    QImage picture = _resourceLayout->cacheImage();
-    if (picture.isNull()) {
-        // The photo has not been drawn yet: drawing it fetches the picture.
-        _resourceLayout->drawResourceLayout(0);
-        picture = _resourceLayout->cacheImage();
-    }
+    const QSize picture = _resourceLayout->pictureSize();
     // With no picture there is no aspect to keep: the photo takes the frame.
-    if (picture.isNull())
+    if (!picture.isValid() || picture.isEmpty())
         return frame;
     const double degree = _resourceLayout->resourceRotateDegree();
     const bool upright = degree == 0 || std::abs(degree) == 180;

@@ -123,6 +123,28 @@ public:
     // photo mode only lines up on an output at template size.
     void drawBorderLayout(platform::YUpCanvas& canvas, const platform::AffineTransform& templateToOutput);
 
+    // What drawBorderLayout draws, made ready apart from the drawing: the
+    // slot turned, with its shadow, in a layer of device pixels. `toDevice`
+    // maps the output's y-up space to the y-up device space of a canvas of
+    // `canvasSize` pixels. Safe on a worker thread while nothing else uses
+    // this slot, so that the slots of a collage are made ready in parallel.
+    struct OutputLayer {
+        QImage layer;       // premultiplied, drawn source over, unturned
+        platform::Rect area; // where the layer goes, y-up device pixels (whole)
+        // Set when no layer could be made (too large): the picture is drawn
+        // through `turn` into `dest` instead, without its shadow.
+        QImage picture;
+        platform::Rect dest;
+        platform::AffineTransform turn;
+        bool isEmpty() const { return layer.isNull() && picture.isNull(); }
+    };
+    OutputLayer outputLayer(const platform::AffineTransform& templateToOutput, const platform::AffineTransform& toDevice,
+                            QSize canvasSize);
+    // Draws a layer made by outputLayer for this canvas's current transform.
+    static void drawOutputLayer(platform::YUpCanvas& canvas, const OutputLayer& layer);
+    // The y-up device transform the canvas draws through at this moment.
+    static platform::AffineTransform deviceTransform(platform::YUpCanvas& canvas);
+
     // The identify of the frame's mask: "Frame_heart.png" -> "Frame_heart_mask.png",
     // "Frame_heart.png 2" -> "Frame_heart_mask.png 2".
     QString imageMaskID() const;
@@ -171,10 +193,9 @@ private:
     QImage editingLook(const QImage& photoPicture, const QImage& slotPicture, double veil) const;
     // The slot's shadow as the drawing system sets it; transparent without a colour.
     platform::ShadowStyle shadowStyle() const;
-    // Draws `picture` into `dest` turned by `turn`, with the slot's shadow
-    // cast in the canvas's device space.
-    void drawWithShadow(platform::YUpCanvas& canvas, const platform::AffineTransform& turn,
-                        const platform::Rect& dest, const QImage& picture);
+    // `picture` turned into `dest` and shadowed, as a layer of device pixels.
+    OutputLayer layerFor(const platform::AffineTransform& toDevice, const platform::Rect& dest, const QImage& picture,
+                         QSize canvasSize) const;
 
     std::int32_t _borderDrawType = 0;
     std::int32_t _borderCategory = 0;

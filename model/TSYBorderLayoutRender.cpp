@@ -388,6 +388,22 @@ platform::ShadowStyle TSYBorderLayout::shadowStyle() const
 
 void TSYBorderLayout::drawBorderLayout(platform::YUpCanvas& canvas, const platform::AffineTransform& templateToOutput)
 {
+    if (!canvas.painter().isActive())
+        return;
+    drawOutputLayer(canvas, outputLayer(templateToOutput, deviceTransform(canvas),
+                                        QSize(int(canvas.width()), int(canvas.height()))));
+}
+
+platform::AffineTransform TSYBorderLayout::deviceTransform(platform::YUpCanvas& canvas)
+{
+    const QTransform flip(1, 0, 0, -1, 0, canvas.height());
+    const QTransform current = canvas.painter().transform() * flip; // the y-up transform in use
+    return AffineTransform{current.m11(), current.m12(), current.m21(), current.m22(), current.dx(), current.dy()};
+}
+
+TSYBorderLayout::OutputLayer TSYBorderLayout::outputLayer(const platform::AffineTransform& templateToOutput,
+                                                          const platform::AffineTransform& toDevice, QSize canvasSize)
+{
     const int degree = wholeDegrees(_resourceRotateDegree);
     Rect dest;
     AffineTransform turn;
@@ -422,61 +438,67 @@ void TSYBorderLayout::drawBorderLayout(platform::YUpCanvas& canvas, const platfo
         picture = editingLook(fill, slotPicture, kPhotoModeVeil);
     }
     if (picture.isNull())
-        return;
-
-    if (_borderShadowBlurRadius == 0 && _borderShadowOffset.width == 0 && _borderShadowOffset.height == 0) {
-        canvas.save();
-        canvas.concat(turn);
-        canvas.drawImage(dest, picture);
-        canvas.restore();
-        return;
+        return {};
+    OutputLayer layer = layerFor(turn.concat(toDevice), dest, picture, canvasSize);
+    if (layer.layer.isNull() && !layer.area.isEmpty()) {
+        // Too large a layer: the slot is drawn without its shadow.
+        layer.picture = picture;
+        layer.dest = dest;
+        layer.turn = turn;
     }
-    drawWithShadow(canvas, turn, dest, picture);
+    return layer;
 }
 
-void TSYBorderLayout::drawWithShadow(platform::YUpCanvas& canvas, const platform::AffineTransform& turn,
-                                     const platform::Rect& dest, const QImage& picture)
+TSYBorderLayout::OutputLayer TSYBorderLayout::layerFor(const platform::AffineTransform& toDevice,
+                                                       const platform::Rect& dest, const QImage& picture,
+                                                       QSize canvasSize) const
 {
-    QPainter& painter = canvas.painter();
-    if (!painter.isActive())
-        return;
     // The drawing system shadows in device space: the picture is drawn into a
     // layer that covers its device bounds plus the blur's reach, the layer
-    // gets its shadow, and the result is laid on the canvas unturned.
-    const QTransform flip(1, 0, 0, -1, 0, canvas.height());
-    const QTransform current = painter.transform() * flip; // the y-up transform in use
-    const AffineTransform toDevice =
-        turn.concat(AffineTransform{current.m11(), current.m12(), current.m21(), current.m22(), current.dx(),
-                                    current.dy()});
+    // gets its shadow, and the result is laid on the canvas unturned. Without
+    // a shadow the layer is the picture's device bounds.
+    const bool shadowed = !(_borderShadowBlurRadius == 0 && _borderShadowOffset.width == 0
+                            && _borderShadowOffset.height == 0);
     const platform::ShadowStyle style = shadowStyle();
+    const double w = canvasSize.width(), h = canvasSize.height();
     const double reach =
-        std::min(std::ceil(3.0 * std::max(0.0, style.blurRadius) / 2.0) + 2.0, std::max(canvas.width(), canvas.height()));
+        shadowed ? std::min(std::ceil(3.0 * std::max(0.0, style.blurRadius) / 2.0) + 2.0, std::max(w, h)) : 0.0;
     // Each part is cut to the canvas's neighbourhood before they are joined, so
     // that a far offset cannot swamp the union's precision.
-    const Rect limit = platform::rectInset(Rect(0, 0, canvas.width(), canvas.height()), -reach, -reach);
+    const Rect limit = platform::rectInset(Rect(0, 0, w, h), -reach, -reach);
     const Rect content = platform::rectInset(toDevice.apply(dest), -reach, -reach);
-    const Rect cast = platform::rectOffset(content, style.offset.x(), style.offset.y());
-    const Rect area = platform::rectIntegral(
-        platform::rectUnion(platform::rectIntersection(content, limit), platform::rectIntersection(cast, limit)));
-    if (area.isNull() || area.isEmpty())
-        return;
-    QImage layer = blankPicture(pixelSize(area.size));
-    if (layer.isNull()) {
-        // Too large a layer: the slot is drawn without its shadow.
-        canvas.save();
-        canvas.concat(turn);
-        canvas.drawImage(dest, picture);
-        canvas.restore();
-        return;
+    Rect area = platform::rectIntersection(content, limit);
+    if (shadowed) {
+        const Rect cast = platform::rectOffset(content, style.offset.x(), style.offset.y());
+        area = platform::rectUnion(area, platform::rectIntersection(cast, limit));
     }
+    OutputLayer out;
+    if (area.isNull() || area.isEmpty())
+        return out;
+    out.area = platform::rectIntegral(area);
+    QImage layer = blankPicture(pixelSize(out.area.size));
+    if (layer.isNull())
+        return out;
     {
         YUpCanvas layerCanvas(layer);
-        layerCanvas.concat(toDevice.concat(AffineTransform::translation(-area.origin.x, -area.origin.y)));
+        layerCanvas.concat(toDevice.concat(AffineTransform::translation(-out.area.origin.x, -out.area.origin.y)));
         layerCanvas.drawImage(dest, picture);
     }
-    const QImage shadowed = _borderShadowColor ? platform::ImageShadow::withShadow(layer, style) : layer;
+    out.layer = shadowed && _borderShadowColor ? platform::ImageShadow::withShadow(layer, style) : layer;
+    return out;
+}
+
+void TSYBorderLayout::drawOutputLayer(platform::YUpCanvas& canvas, const OutputLayer& layer)
+{
+    if (layer.isEmpty() || !canvas.painter().isActive())
+        return;
     canvas.save();
-    painter.setTransform(flip);
-    canvas.drawImage(area, shadowed);
+    if (!layer.layer.isNull()) {
+        canvas.painter().setTransform(QTransform(1, 0, 0, -1, 0, canvas.height()));
+        canvas.drawImage(layer.area, layer.layer);
+    } else {
+        canvas.concat(layer.turn);
+        canvas.drawImage(layer.dest, layer.picture);
+    }
     canvas.restore();
 }

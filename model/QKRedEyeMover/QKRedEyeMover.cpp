@@ -56,7 +56,14 @@ std::optional<QImage> QKRedEyeMover::autoAdjustment(const Options& options) cons
 {
     if (_inputImage.isNull() || !options.redEye || !options.redEye->boolValue())
         return std::nullopt;
-    const std::vector<QRect> eyes = currentDetector()->findEyes(_inputImage, options.orientation);
+    std::vector<QRect> eyes;
+    {
+        // Slots render in parallel; the detector loads itself lazily and its
+        // classifiers are not made to be shared between threads.
+        static std::mutex detecting;
+        const std::lock_guard lock(detecting);
+        eyes = currentDetector()->findEyes(_inputImage, options.orientation);
+    }
     if (eyes.empty())
         return std::nullopt;
     // Shares the input's pixels until the first write, which copies them: the

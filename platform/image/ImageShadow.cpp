@@ -173,17 +173,28 @@ QImage boxBlurredAlpha(const QImage& alpha, double sigma)
 
     const uchar* inBits = alpha.constBits();
     const qsizetype inStride = alpha.bytesPerLine();
-    RowBands::run(h, work(w + 2 * extent), [&](int y0, int y1) {
-        BoxLines<1> line(w, box);
-        float* in = line.input();
-        for (int y = y0; y < y1; ++y) {
-            const uchar* a = inBits + y * inStride;
-            for (int x = 0; x < w; ++x)
-                in[x] = float(a[x]);
-            const float* blurred = line.run();
-            quint16* o = rows.get() + size_t(y) * size_t(w);
-            for (int x = 0; x < w; ++x)
-                o[x] = static_cast<quint16>(std::clamp(blurred[x] * 256.f + 0.5f, 0.f, 65535.f));
+    // Rows too go side by side, one to a lane: each lane does exactly what a
+    // single row would, and the lanes vectorise.
+    const int rowStrips = (h + kColumnLanes - 1) / kColumnLanes;
+    RowBands::run(rowStrips, work(kColumnLanes * (w + 2 * extent)), [&](int s0, int s1) {
+        BoxLines<kColumnLanes> lines(w, box);
+        float* in = lines.input();
+        for (int s = s0; s < s1; ++s) {
+            const int y0 = s * kColumnLanes;
+            const int lanes = std::min(kColumnLanes, h - y0);
+            for (int c = 0; c < kColumnLanes; ++c) {
+                const uchar* a = inBits + (y0 + std::min(c, lanes - 1)) * inStride;
+                const float keep = c < lanes ? 1.f : 0.f;
+                for (int x = 0; x < w; ++x)
+                    in[size_t(x) * kColumnLanes + size_t(c)] = float(a[x]) * keep;
+            }
+            const float* blurred = lines.run();
+            for (int c = 0; c < lanes; ++c) {
+                quint16* o = rows.get() + size_t(y0 + c) * size_t(w);
+                for (int x = 0; x < w; ++x)
+                    o[x] = static_cast<quint16>(
+                        std::clamp(blurred[size_t(x) * kColumnLanes + size_t(c)] * 256.f + 0.5f, 0.f, 65535.f));
+            }
         }
     });
 
@@ -310,6 +321,12 @@ QImage ImageShadow::shadowFor(const QImage& layer, const ShadowStyle& style)
     auto channel = [ca](float c) { return std::clamp(c, 0.f, 1.f) * ca * 255.f; };
     const float cr = channel(style.red), cg = channel(style.green), cb = channel(style.blue);
     const float caa = ca * 255.f;
+    // The shadow pixel of each blurred alpha level, worked out once.
+    QRgb tint[256];
+    for (int level = 0; level < 256; ++level) {
+        const float k = float(level) * (1.f / 255.f);
+        tint[level] = qRgba(int(cr * k + 0.5f), int(cg * k + 0.5f), int(cb * k + 0.5f), int(caa * k + 0.5f));
+    }
     const int w = out.width(), h = out.height();
     uchar* outBits = out.bits();
     const qsizetype outStride = out.bytesPerLine();
@@ -322,10 +339,8 @@ QImage ImageShadow::shadowFor(const QImage& layer, const ShadowStyle& style)
                 continue;
             QRgb* o = reinterpret_cast<QRgb*>(outBits + y * outStride);
             const uchar* a = aBits + sy * aStride;
-            for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x) {
-                const float k = a[x - dx] * (1.f / 255.f);
-                o[x] = qRgba(int(cr * k + 0.5f), int(cg * k + 0.5f), int(cb * k + 0.5f), int(caa * k + 0.5f));
-            }
+            for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x)
+                o[x] = tint[a[x - dx]];
         }
     });
     return out;

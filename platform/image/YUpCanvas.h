@@ -27,6 +27,8 @@ public:
     YUpCanvas& operator=(const YUpCanvas&) = delete;
 
     QPainter& painter() { return m_painter; }
+    // The image drawn on.
+    QImage& target() { return m_target; }
     double height() const { return m_height; }
     double width() const { return m_width; }
 

@@ -264,7 +264,13 @@ TEST_F(PlacedPhoto, RenderingTurnsAndFlipsThePicture)
         // The handled angles leave no uncovered edge.
         EXPECT_EQ(qAlpha(out.pixel(0, 0)), 255);
         EXPECT_EQ(qAlpha(out.pixel(19, 9)), 255);
-        EXPECT_EQ(layout->cacheImage().size(), QSize(40, 20));
+        EXPECT_EQ(layout->pictureSize(), QSize(40, 20));
+        // Kept at the size it is drawn: a stretched picture is decoded at the
+        // rectangle's size (sides swapped by a quarter turn), an unstretched
+        // one whole.
+        const bool stretched = c.degree != 45;
+        const QSize kept = !stretched ? QSize(40, 20) : (c.degree == 90 || c.degree == -90) ? QSize(10, 20) : QSize(20, 10);
+        EXPECT_EQ(layout->cacheImage().size(), kept) << c.degree;
     }
 
     // A fractional rectangle gives the nearest whole-pixel picture, covered.
