@@ -8,6 +8,8 @@
 #include <gif_lib.h>
 #include <openjpeg.h>
 
+#include "platform/image/PngEncoder.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -440,6 +442,10 @@ bool encodeImage(const QImage& image, int fileType, const QVariantMap& propertie
         return encodeWithQt(image, "jpeg", factor < 0 ? -1 : int(std::lround(factor * 100)), out,
                             errorString);
     case ImageFileTypePNG:
+        // Ours uses every core; pictures of more than 8 bits a channel keep
+        // them through Qt's writer.
+        if (PngEncoder::encode(image, out))
+            return true;
         return encodeWithQt(image, "png", -1, out, errorString);
     case ImageFileTypeJPEG2000:
         return encodeJpeg2000(image, factor, out, errorString);

@@ -302,3 +302,59 @@ TEST(ImageWriter, ReplacesAnExistingFileWhole)
 }
 
 } // namespace
+
+// PNG is written by every core in row bands joined into one stream: libpng
+// (through Qt) and ImageMagick read back exactly the picture's pixels,
+// unpremultiplied, for pictures cut into one band or many, opaque (written
+// as RGB) or not, odd sizes included.
+TEST(ImageWriterPng, BandsReadBackAsTheExactPixels)
+{
+    struct Case {
+        int w, h;
+        QImage::Format format;
+        bool translucent;
+    };
+    const Case cases[] = {
+        {1, 1, QImage::Format_ARGB32_Premultiplied, true},
+        {3, 2000, QImage::Format_RGB32, false},             // many bands of few rows
+        {1001, 777, QImage::Format_ARGB32_Premultiplied, false}, // opaque though it has alpha
+        {999, 1300, QImage::Format_ARGB32_Premultiplied, true},
+        {257, 33, QImage::Format_ARGB32, true},
+        {40, 30, QImage::Format_Indexed8, false},
+    };
+    for (const Case& c : cases) {
+        QImage image(c.w, c.h, QImage::Format_ARGB32);
+        for (int y = 0; y < c.h; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < c.w; ++x) {
+                const unsigned n = unsigned(x * 2654435761u) ^ unsigned(y * 40503u);
+                const int a = c.translucent ? int((n >> 3) & 255) : 255;
+                line[x] = qRgba((x * 7 + (n & 15)) & 255, (y * 3) & 255, (x + y) & 255, a);
+            }
+        }
+        image = image.convertToFormat(c.format);
+        const QImage expected = image.convertToFormat(QImage::Format_ARGB32);
+
+        QByteArray bytes;
+        ASSERT_TRUE(platform::encodeImage(image, platform::ImageFileTypePNG, {}, &bytes)) << c.w;
+        const QString path = freshDir("png-bands") + QStringLiteral("/%1x%2.png").arg(c.w).arg(c.h);
+        ASSERT_TRUE(writeFile(path, bytes));
+
+        const QImage viaQt = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(viaQt.size(), expected.size()) << c.w;
+        EXPECT_TRUE(viaQt == expected) << c.w << "x" << c.h;
+        EXPECT_EQ(QImage(path).hasAlphaChannel(), c.translucent) << c.w << "x" << c.h;
+
+        const QByteArray rgba = decodeRgba(path);
+        ASSERT_EQ(rgba.size(), qsizetype(c.w) * c.h * 4) << c.w;
+        bool same = true;
+        for (int y = 0; y < c.h && same; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+            const auto* p = reinterpret_cast<const uchar*>(rgba.constData()) + size_t(y) * c.w * 4;
+            for (int x = 0; x < c.w && same; ++x, p += 4)
+                same = p[0] == qRed(line[x]) && p[1] == qGreen(line[x]) && p[2] == qBlue(line[x])
+                    && p[3] == qAlpha(line[x]);
+        }
+        EXPECT_TRUE(same) << c.w << "x" << c.h;
+    }
+}
