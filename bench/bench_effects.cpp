@@ -1,6 +1,10 @@
 // The seven photo effects and the red-eye pass on a 12-megapixel photo, each
-// beside the same operation in linear light through libvips, in megapixels
-// per second. Copying the picture once is the floor for per-pixel effects.
+// beside the same operation in linear light through libvips. BM_Effect runs
+// ours and libvips's alternately in the same iterations and reports both
+// times and how many times faster ours is (x_vips). The photo is opaque, so
+// libvips gets its three colour bands: an alpha band would only add work that
+// ours, which keeps the opaque alpha as it is, does not do. Copying the
+// picture once is the floor for per-pixel effects.
 // libvips before Qt: glib uses `signals` as a name, Qt as a keyword.
 #include <vips/vips8>
 
@@ -8,7 +12,9 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "model/QKImageEffect/QKImageEffect.h"
@@ -56,6 +62,8 @@ void Ours(benchmark::State& state)
 
 VImage recomb(const VImage& in, std::vector<double> m3)
 {
+    if (in.bands() == 3)
+        return in.recomb(VImage::new_matrix(3, 3, m3.data(), int(m3.size())));
     std::vector<double> m4 = {m3[0], m3[1], m3[2], 0, m3[3], m3[4], m3[5], 0, m3[6], m3[7], m3[8], 0, 0, 0, 0, 1};
     return in.recomb(VImage::new_matrix(4, 4, m4.data(), int(m4.size())));
 }
@@ -105,14 +113,66 @@ VImage vipsEffect(const VImage& srgb, int type)
         .colourspace(VIPS_INTERPRETATION_sRGB);
 }
 
-void Vips(benchmark::State& state)
+VImage vipsInput()
+{
+    const QImage& input = photo();
+    return VImage::new_from_memory(const_cast<uchar*>(input.constBits()), size_t(input.sizeInBytes()), kWidth, kHeight,
+                                   4, VIPS_FORMAT_UCHAR)
+        .extract_band(0, VImage::option()->set("n", 3))
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+        .copy_memory();
+}
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Effect(benchmark::State& state)
 {
     const int type = int(state.range(0));
     const QImage& input = photo();
-    const VImage srgb =
-        VImage::new_from_memory(const_cast<uchar*>(input.constBits()), size_t(input.sizeInBytes()), kWidth, kHeight, 4,
-                                VIPS_FORMAT_UCHAR)
-            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    const VImage rgb = vipsInput();
+    double ours = 0, theirs = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        auto runOurs = [&] {
+            const double t = seconds([&] {
+                QImage out = QKImageEffect(input, type).outImage();
+                benchmark::DoNotOptimize(out.constBits());
+            });
+            ours += t;
+            state.SetIterationTime(t);
+        };
+        auto runVips = [&] {
+            theirs += seconds([&] {
+                size_t size = 0;
+                void* bytes = vipsEffect(rgb, type).write_to_memory(&size);
+                benchmark::DoNotOptimize(bytes);
+                g_free(bytes);
+            });
+        };
+        if (oursFirst) {
+            runOurs();
+            runVips();
+        } else {
+            runVips();
+            runOurs();
+        }
+        oursFirst = !oursFirst;
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["vips_ms"] = theirs / n * 1e3;
+    state.counters["x_vips"] = theirs / ours;
+}
+
+void Vips(benchmark::State& state)
+{
+    const int type = int(state.range(0));
+    const VImage srgb = vipsInput();
     for (auto _ : state) {
         size_t size = 0;
         void* bytes = vipsEffect(srgb, type).write_to_memory(&size);
@@ -148,6 +208,7 @@ void RedEye(benchmark::State& state)
 
 BENCHMARK(CopyOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours)->DenseRange(1, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Effect)->DenseRange(1, 7)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(Vips)->DenseRange(1, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RedEye)->Unit(benchmark::kMillisecond)->UseRealTime();
 

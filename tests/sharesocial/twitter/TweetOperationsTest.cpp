@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/image/ImageWriter.h"
 #include "platform/net/HttpFetcher.h"
 #include "platform/net/Json.h"
 #include "sharesocial/twitter/CLNetworkUsageController.h"
@@ -23,12 +24,11 @@ namespace {
 
 const QByteArray kPostedTweet = R"({"id": 99, "favorited": false, "text": "posted"})";
 
+// The PNG the upload carries: the platform's encoder's bytes.
 QByteArray pngOf(const QImage& image)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
+    EXPECT_TRUE(platform::encodeImage(image, platform::ImageFileTypePNG, {}, &bytes));
     return bytes;
 }
 

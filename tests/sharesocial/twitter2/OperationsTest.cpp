@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/image/ImageWriter.h"
 #include "platform/net/HttpFetcher.h"
 #include "platform/net/Json.h"
 #include "sharesocial/twitter/CLDirectMessage.h"
@@ -24,12 +25,11 @@ using namespace tessaly::test;
 
 namespace {
 
+// The PNG the upload carries: the platform's encoder's bytes.
 QByteArray pngOf(const QImage& image)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
+    EXPECT_TRUE(platform::encodeImage(image, platform::ImageFileTypePNG, {}, &bytes));
     return bytes;
 }
 
