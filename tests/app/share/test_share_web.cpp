@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QUrlQuery>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -166,9 +169,12 @@ TEST_F(WebSignIn, FacebookSignsInThroughTheWebWindowAndUploads)
         }
         if (path == "/connect/uiserver.php") {
             const QByteArray state = queryOf(r).queryItemValue("state").toUtf8();
-            return page("<p>Tessaly would like to post photos.</p><a id=\"allow\" href=\"/connect/"
-                        "login_success.html#access_token=TOKEN123&expires_in=3600&state=" + state +
-                        "\">Allow</a>");
+            CannedAnswer dialog =
+                page("<p>Tessaly would like to post photos.</p><a id=\"allow\" href=\"/connect/"
+                     "login_success.html#access_token=TOKEN123&expires_in=3600&state=" + state + "\">Allow</a>");
+            // The service's session, which goes with an invalidated sign-in.
+            dialog.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("c_user=ann; Path=/; Secure")));
+            return dialog;
         }
         if (path == "/connect/login_success.html")
             return page("<p>Success</p>");
@@ -182,6 +188,8 @@ TEST_F(WebSignIn, FacebookSignsInThroughTheWebWindowAndUploads)
     settings.facebookGraphHost = peer.authority();
     settings.facebookWebHost = peer.authority();
     RZShareSocialSettings::setCurrent(settings);
+    platform::Defaults::standardUserDefaults().setObject_forKey(QStringLiteral("127.0.0.1"),
+                                                                QString::fromLatin1(RZFacebookHosts::kDomainKey));
 
     MainWindow window;
     auto side = std::make_shared<FakeOutputSide>();
@@ -230,6 +238,14 @@ TEST_F(WebSignIn, FacebookSignsInThroughTheWebWindowAndUploads)
     EXPECT_EQ(platform::Keychain::shared()->readPassword(RZFacebook::kTokenKey, QStringLiteral("Facebook")),
               QByteArray("TOKEN123"));
     EXPECT_FALSE(platform::Defaults::standardUserDefaults().hasKey(RZFacebook::kTokenKey));
+
+    // Invalidating the sign-in takes the service's cookies out of the window.
+    QStringList removed;
+    QObject::connect(web->view()->page()->profile()->cookieStore(), &QWebEngineCookieStore::cookieRemoved,
+                     [&removed](const QNetworkCookie& cookie) { removed.append(QString::fromUtf8(cookie.name())); });
+    RZShareSocial::shareSocial()->invalidateAccessToken(RZSocialTypeFacebook);
+    EXPECT_TRUE(spinUntil([&] { return removed.contains("c_user"); }, kPatience));
+    EXPECT_FALSE(platform::Keychain::shared()->readPassword(RZFacebook::kTokenKey, QStringLiteral("Facebook")));
 }
 
 // The sign-in page cannot be reached: the window never shows, the share
