@@ -4,10 +4,11 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 #include "model/QKResource.h"
 #include "model/QKResourceFlyWeight.h"
@@ -18,8 +19,14 @@ constexpr int kCachedThumbnails = 1000;
 
 } // namespace
 
+struct QKCatalogueBrowserModel::DecodeQueue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> jobs;
+};
+
 QKCatalogueBrowserModel::QKCatalogueBrowserModel(QObject* parent)
-    : QAbstractListModel(parent), m_cache(kCachedThumbnails), m_alive(std::make_shared<QKCatalogueBrowserModel*>(this))
+    : QAbstractListModel(parent), m_cache(kCachedThumbnails), m_queue(std::make_shared<DecodeQueue>()),
+      m_alive(std::make_shared<QKCatalogueBrowserModel*>(this))
 {
 }
 
@@ -115,7 +122,7 @@ QImage QKCatalogueBrowserModel::thumbnailAt(int row) const
         return {};
     if (const QImage* cached = m_cache.object(source.identify))
         return *cached;
-    requestThumbnail(source);
+    requestThumbnail(source, row);
     return {};
 }
 
@@ -150,41 +157,61 @@ QMimeData* QKCatalogueBrowserModel::mimeData(const QModelIndexList& indexes) con
     return m_writeItems(positions);
 }
 
-void QKCatalogueBrowserModel::requestThumbnail(const RowSource& source) const
+void QKCatalogueBrowserModel::requestThumbnail(const RowSource& source, int row) const
 {
-    if (source.identify.isEmpty() || !source.decode || m_pending.contains(source.identify))
+    if (source.identify.isEmpty() || !source.decode)
         return;
-    m_pending.insert(source.identify);
+    const auto pending = m_pending.find(source.identify);
+    if (pending != m_pending.end()) {
+        if (!pending->contains(row))
+            pending->append(row);
+        return;
+    }
+    m_pending.insert(source.identify, {row});
     const std::shared_ptr<QKCatalogueBrowserModel*> alive = m_alive;
     const int side = m_thumbnailSide;
-    (void)QtConcurrent::run([alive, identify = source.identify, decode = source.decode, side] {
-        const QImage image = decode(side);
-        // The application outlives every model; the model may be gone.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [alive, identify, image] {
-                if (QKCatalogueBrowserModel* model = *alive)
-                    model->thumbnailArrived(identify, image);
-            },
-            Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_queue->mutex);
+        m_queue->jobs.push_back([alive, identify = source.identify, decode = source.decode, side] {
+            const QImage image = decode(side);
+            // The application outlives every model; the model may be gone.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [alive, identify, image] {
+                    if (QKCatalogueBrowserModel* model = *alive)
+                        model->thumbnailArrived(identify, image);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    // One worker turn per request; each takes the newest request left.
+    QThreadPool::globalInstance()->start([queue = m_queue] {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(queue->mutex);
+            if (queue->jobs.empty())
+                return;
+            job = std::move(queue->jobs.back());
+            queue->jobs.pop_back();
+        }
+        job();
     });
 }
 
 void QKCatalogueBrowserModel::thumbnailArrived(const QString& identify, const QImage& image)
 {
-    m_pending.remove(identify);
+    const QList<int> rows = m_pending.take(identify);
     // A picture that cannot be decoded is cached empty, so that it is not
     // decoded again at every repaint.
     m_cache.insert(identify, new QImage(image));
-    if (m_refreshesAllRows) {
-        if (rowCount() > 0)
-            emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
-        return;
-    }
-    for (int row = 0; row < rowCount(); ++row) {
-        const QModelIndex at = index(row);
-        if (data(at, IdentifyRole).toString() == identify)
+    // Only the rows that showed the identify while it was decoding need a
+    // repaint (rows shown since asked again and were recorded); a row may
+    // hold another item by now.
+    for (const int row : rows) {
+        if (row < rowCount() && rowSourceAt(row).identify == identify) {
+            const QModelIndex at = index(row);
             emit dataChanged(at, at, {Qt::DecorationRole});
+        }
     }
 }
 

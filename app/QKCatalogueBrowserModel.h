@@ -3,7 +3,8 @@
 #include <QAbstractListModel>
 #include <QCache>
 #include <QImage>
-#include <QSet>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -48,9 +49,6 @@ public:
     void setShowsTitles(bool shows) { m_showsTitles = shows; }
     // Whether the browser and its rows take drops.
     void setAcceptsDrops(bool accepts) { m_acceptsDrops = accepts; }
-    // Whether an arrived thumbnail repaints every row rather than looking up
-    // the rows of its identify (for sources where a look-up per row costs).
-    void setRefreshesAllRows(bool all) { m_refreshesAllRows = all; }
     // The longest side of a decoded thumbnail, in pixels.
     void setThumbnailSide(int side) { m_thumbnailSide = side; }
     // How many thumbnails the cache holds.
@@ -95,8 +93,9 @@ protected:
     void setCount(Count count);
 
 private:
-    void requestThumbnail(const RowSource& source) const;
+    void requestThumbnail(const RowSource& source, int row) const;
     void thumbnailArrived(const QString& identify, const QImage& image);
+    struct DecodeQueue;
 
     Count m_count;
     ItemAt m_itemAt;
@@ -104,11 +103,15 @@ private:
     QStringList m_dragTypes;
     bool m_showsTitles = false;
     bool m_acceptsDrops = false;
-    bool m_refreshesAllRows = false;
     qint64 m_rows = 0;
     int m_thumbnailSide = 96;
     mutable QCache<QString, QImage> m_cache;
-    mutable QSet<QString> m_pending;
+    // Identifies being decoded, with the rows that asked for them meanwhile:
+    // only those are told when the picture arrives.
+    mutable QHash<QString, QList<int>> m_pending;
+    // Decodes not yet begun, newest first out: the rows on screen now come
+    // before those scrolled past.
+    std::shared_ptr<DecodeQueue> m_queue;
     // Shared with the decoding jobs: a job whose model has gone drops its result.
     std::shared_ptr<QKCatalogueBrowserModel*> m_alive;
 };

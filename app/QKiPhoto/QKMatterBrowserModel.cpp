@@ -22,9 +22,6 @@ QImage fitted(const QImage& image, int side)
 QKMatterBrowserModel::QKMatterBrowserModel(QObject* parent) : QKCatalogueBrowserModel(parent)
 {
     setDragTypes({QString::fromLatin1(QKMatterDragType), QString::fromLatin1(QKMatterIphotoDragType)});
-    // Finding the rows of one key would cost a look-up per row; the view
-    // repaints only the cells it shows.
-    setRefreshesAllRows(true);
     setThumbnailSide(kThumbnailSide);
     setCachedThumbnails(kCachedThumbnails);
 }
