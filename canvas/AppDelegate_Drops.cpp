@@ -7,6 +7,7 @@
 
 #include "canvas/QKCanvasViewInterface.h"
 #include "canvas/QKScrollViewInterface.h"
+#include "canvas/QKSelectionPanelsInterface.h"
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKMatter.h"
 #include "model/QKModelClasses.h"
@@ -481,6 +482,15 @@ void AppDelegate::addCalendarToTemplate()
         return;
     _selBorderIndex = templ->borderCount() - 1;
     addTextureAt(_selBorderIndex);
+    // The new calendar is the selection in every way the user sees: its
+    // outline, the calendar's edit toolbar (not the previous element's), and
+    // the panels, which now edit it.
+    _mulBorderIndexs.clear();
+    updateSelectPath();
+    setEditToolBarFrame();
+    sendSelBorderChangedNotification(_selBorderIndex);
+    if (_selectionPanels)
+        _selectionPanels->tabAutoAnimation(resourceTypeBySelIndex(_selBorderIndex));
     updateDrawTemplateImage();
     _bTemplateIsEdited = true;
     setBEdit(true);
