@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QLinearGradient>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -84,8 +85,17 @@ QImage tipsImage()
         painter.setPen(QPen(QColor(255, 255, 255, 200), 2, Qt::DashLine));
         painter.drawRoundedRect(hint.rect, 10, 10);
         painter.setPen(QColor(255, 255, 255));
-        painter.drawText(hint.rect.adjusted(12, 8, -12, -8), Qt::AlignCenter | Qt::TextWordWrap,
-                         QString::fromLatin1(hint.text));
+        // A smaller size for a hint whose wrapped lines would cross its box
+        // (font metrics differ from one installed Arial stand-in to another).
+        const QRectF inner = hint.rect.adjusted(12, 8, -12, -8);
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const QString text = QString::fromLatin1(hint.text);
+        QFont fitted = font;
+        while (fitted.pixelSize() > 10 &&
+               QFontMetricsF(fitted).boundingRect(inner, flags, text).height() > inner.height())
+            fitted.setPixelSize(fitted.pixelSize() - 1);
+        painter.setFont(fitted);
+        painter.drawText(inner, flags, text);
     }
     return image;
 }
