@@ -16,6 +16,7 @@
 #include "model/QKOutImageFormat.h"
 #include "model/QKTemplate.h"
 #include "model/QKTemplateInstance.h"
+#include "model/vocabulary/QKLocalizedString.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/image/ImageWriter.h"
@@ -54,35 +55,42 @@ void AppDelegate::savePhoto(QObject*)
     beginExportPanel({});
 }
 
-void AppDelegate::beginExportPanel(std::function<void()> written)
+void AppDelegate::beginExportPanel(std::function<void(bool written)> done)
 {
     enableMainMenu(false);
     QKOutImageFormatCtrl* accessory = outImageFormatCtrl();
     QPointer<AppDelegate> self(this);
-    outputSide().chooseExportFolder(m_mainWindow, accessory->view(), [self, written](const QString& folder) {
+    outputSide().chooseExportFolder(m_mainWindow, accessory->view(), [self, done](const QString& folder) {
         if (!self || folder.isEmpty())
             return;
         QKOutImageFormatCtrl* format = self->outImageFormatCtrl();
         const QString name = format->outFilename();
         const QString description = format->chooseFormat();
-        const QString path =
-            folder + u'/' + name + u'.' + QKOutImageFormat::outImageFormat()->formatExtFromDescription(description);
+        const QString fileName =
+            name + u'.' + QKOutImageFormat::outImageFormat()->formatExtFromDescription(description);
+        const QString path = folder + u'/' + fileName;
+        bool written = false;
         // The name is typed by the user but must stay a name: a path in it
-        // would write outside the chosen folder.
-        if (!platform::isSafeFileName(name + QStringLiteral(".x"))) {
-            self->outputSide().presentError(self->m_mainWindow,
-                                            QStringLiteral("\"%1\" cannot be used as a file name.").arg(name));
+        // would write outside the chosen folder. The whole name is checked,
+        // extension included, since that is what must fit the file system.
+        if (!platform::isSafeFileName(fileName)) {
+            self->alertFailure(QStringLiteral("The collage could not be exported."),
+                               QStringLiteral("\"%1\" cannot be used as a file name.").arg(fileName));
         } else {
             // A text still open in its editor draws nothing, so its editing
             // ends first.
             self->endEditText();
             const std::shared_ptr<QKTemplate> templ = self->getPresentTemplate();
             const QImage image = templ ? templ->templateImage() : QImage();
-            if (self->saveImage_toDisk_usingFormat(image, path, description))
+            QString error;
+            written = self->saveImage_toDisk_usingFormat(image, path, description, &error);
+            if (written)
                 self->viewFileAtFinder(path);
+            else
+                self->alertFailure(QStringLiteral("The collage could not be exported to %1.").arg(path), error);
         }
-        if (written)
-            written();
+        if (done)
+            done(written);
     });
     // The menu bar is off only while the sheet is being set up; the sheet
     // itself keeps the window's menus from acting.
@@ -90,17 +98,28 @@ void AppDelegate::beginExportPanel(std::function<void()> written)
 }
 
 bool AppDelegate::saveImage_toDisk_usingFormat(const QImage& image, const QString& path,
-                                               const QString& formatDescription)
+                                               const QString& formatDescription, QString* error)
 {
-    if (image.isNull())
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("The collage could not be drawn.");
         return false;
+    }
     const int type = QKOutImageFormat::outImageFormat()->formatTypeWithDescription(formatDescription);
-    QString error;
-    if (!platform::writeImage(disposeImageData_withType(image, type), path, type, {}, &error)) {
-        platform::logWarning(platform::lcApp(), QStringLiteral("Export to %1 failed: %2").arg(path, error));
+    QString reason;
+    if (!platform::writeImage(disposeImageData_withType(image, type), path, type, {}, &reason)) {
+        platform::logWarning(platform::lcApp(), QStringLiteral("Export to %1 failed: %2").arg(path, reason));
+        if (error)
+            *error = reason;
         return false;
     }
     return true;
+}
+
+void AppDelegate::alertFailure(const QString& what, const QString& reason)
+{
+    const QString message = reason.isEmpty() ? what : what + u'\n' + reason;
+    outputSide().alert(m_mainWindow, QKLocalizedString("QV_C_WARNING"), message, QKLocalizedString("QV_C_OK"));
 }
 
 QImage AppDelegate::disposeImageData_withType(const QImage& image, int type)

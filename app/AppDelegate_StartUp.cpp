@@ -340,9 +340,38 @@ void AppDelegate::templateWillJumpToIndex(qint64)
 {
     // The edits go into the template being left, not the one being chosen.
     if (_bEdit && templatePanelCanSaveTemplate() && _collageInstance) {
-        _collageInstance->saveTemplateAt(_selTemplateIndex);
+        const qint64 target = documentSaveTargetIndex();
+        if (target >= 0)
+            _collageInstance->saveTemplateAt(target);
         setBEdit(false);
     }
+}
+
+qint64 AppDelegate::documentSaveTargetIndex() const
+{
+    const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
+    if (!templ)
+        return -1;
+    const QString identify = templ->resourceIdentify();
+    const QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    const int count = catalogue->getTemplateCount();
+    for (int i = catalogue->getSysTemplateCount(); i < count; ++i) {
+        const QKResourceMgr::Item candidate = catalogue->getTemplateByIndex(i);
+        if (candidate && candidate->resourceIdentify() == identify)
+            return i;
+    }
+    return -1;
+}
+
+void AppDelegate::templateIdentifyDidChange(const QString& oldIdentify, const QString& newIdentify,
+                                            const QString& thumbnailID)
+{
+    const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
+    if (!templ || oldIdentify.isNull() || templ->resourceIdentify() != oldIdentify)
+        return;
+    templ->setResourceIdentify(newIdentify);
+    templ->setThumbnailID(thumbnailID);
+    _templateID = newIdentify;
 }
 
 bool AppDelegate::canRemoveMatterByIdentify(const QString& identify) const
@@ -372,7 +401,8 @@ void AppDelegate::saveTemplateAction()
 {
     if (!templatePanelCanSaveTemplate() || !_collageInstance)
         return;
-    if (!_collageInstance->saveTemplateAt(_selTemplateIndex))
+    const qint64 target = documentSaveTargetIndex();
+    if (target < 0 || !_collageInstance->saveTemplateAt(target))
         return;
     QWidget* parent = m_mainWindow;
     auto* note = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Note"),
@@ -471,11 +501,12 @@ bool AppDelegate::disposeWindowClose()
     case CloseAnswer::Save:
         break;
     }
-    // The window stays for now; it closes once the image was written, or
-    // failed to be. A cancelled export leaves everything as it was.
+    // The window stays for now; it closes once the image was written. A
+    // failed write (already shown with its reason) or a cancelled export
+    // leaves the window and the collage as they were.
     QPointer<AppDelegate> self(this);
-    beginExportPanel([self] {
-        if (self)
+    beginExportPanel([self](bool written) {
+        if (self && written)
             QTimer::singleShot(0, self, [self] {
                 if (self)
                     self->closeWindow();

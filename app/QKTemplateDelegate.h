@@ -13,4 +13,13 @@ public:
     virtual bool getEditStatus() = 0;
     // Sent before the panel itself selects browser position `index`.
     virtual void templateWillJumpToIndex(qint64 index) = 0;
+    // The template `oldIdentify` was renamed `newIdentify` with the new
+    // thumbnail `thumbnailID` (a thumbnail change).
+    virtual void templateIdentifyDidChange(const QString& oldIdentify, const QString& newIdentify,
+                                           const QString& thumbnailID)
+    {
+        (void)oldIdentify;
+        (void)newIdentify;
+        (void)thumbnailID;
+    }
 };

@@ -37,6 +37,7 @@
 #include "model/vocabulary/QKPasteboardTypes.h"
 #include "platform/Defaults.h"
 #include "platform/KeyedArchive.h"
+#include "platform/image/DecodeCheck.h"
 
 #include "app/QKTpChangeTips.h"
 
@@ -110,6 +111,11 @@ public:
     }
     bool getEditStatus() override { return m_controller->getEditStatus(); }
     void templateWillJumpToIndex(qint64 index) override { m_controller->templateWillJumpToIndex(index); }
+    void templateIdentifyDidChange(const QString& oldIdentify, const QString& newIdentify,
+                                   const QString& thumbnailID) override
+    {
+        m_controller->templateIdentifyDidChange(oldIdentify, newIdentify, thumbnailID);
+    }
 
 private:
     AppDelegate* m_controller;
@@ -141,6 +147,15 @@ QKTemplateShowCtrl::QKTemplateShowCtrl(const QString& nibName, QObject* parent)
         const bool cancelled = tips->bClickCancel();
         tips->setBClickCancel(false);
         return cancelled;
+    };
+    m_notice = [this](const QString& message) {
+        QWidget* parentWidget = isViewLoaded() ? view()->window() : nullptr;
+        auto* box = new QMessageBox(QMessageBox::Warning, QKLocalizedString("QV_C_WARNING"), message,
+                                    QMessageBox::NoButton, parentWidget);
+        box->addButton(QKLocalizedString("QV_C_OK"), QMessageBox::AcceptRole);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(parentWidget ? Qt::WindowModal : Qt::ApplicationModal);
+        box->open();
     };
     // The authoring panel's name window; its OK posts the name it was given.
     m_namePrompt = [](const QString&) { QKInternalVersonCtrl::internalVersonCtrl()->popupWindow(); };
@@ -310,7 +325,7 @@ void QKTemplateShowCtrl::awakeFromNib()
     if (_newTemplateCtrl)
         _newTemplateCtrl->setCategoryDelegate(this);
 
-    _oldSelIndex = 0;
+    _oldSelIdentify.clear();
     platform::NotificationCenter& center = QKNotificationCenter();
     m_observers.append(center.addObserver<double>(QString::fromLatin1(QKTemplateIKViewZoomValueUpdateNotification),
                                                   [this](const double& value) { ikViewZoomValueUpdate(value); }));
@@ -397,10 +412,24 @@ bool QKTemplateShowCtrl::isSelectChanged(const QList<qint64>& selection) const
 {
     if (selection.isEmpty())
         return false;
-    const qint64 first = selection.first();
-    if (first < 0 || first >= _templateIndexArr.size())
+    const std::shared_ptr<QKTemplate> chosen = imageBrowser_itemAtIndex(selection.first());
+    if (!chosen)
         return false;
-    return _templateIndexArr.at(first) != _oldSelIndex;
+    // By identify: catalogue positions move when templates are deleted,
+    // cut or pasted.
+    return chosen->resourceIdentify() != _oldSelIdentify;
+}
+
+qint64 QKTemplateShowCtrl::oldSelIndex() const
+{
+    QKResourceMgr* mgr = resourceMgr();
+    const int count = mgr->getTemplateCount();
+    for (int i = 0; i < count; ++i) {
+        const QKResourceMgr::Item templ = mgr->getTemplateByIndex(i);
+        if (templ && templ->resourceIdentify() == _oldSelIdentify)
+            return i;
+    }
+    return -1;
 }
 
 void QKTemplateShowCtrl::imageBrowserSelectionDidChange(const QList<qint64>& selection)
@@ -422,7 +451,7 @@ void QKTemplateShowCtrl::imageBrowserSelectionDidChange(const QList<qint64>& sel
         const std::shared_ptr<QKTemplate> chosen = imageBrowser_itemAtIndex(selection.first());
         m_selectedTemplate = chosen;
         if (chosen) {
-            _oldSelIndex = _templateIndexArr.at(selection.first());
+            _oldSelIdentify = chosen->resourceIdentify();
             QKNotificationCenter().post(QString::fromLatin1(QKTemplateDidChangeSelectedNotification),
                                         chosen->resourceIdentify());
         }
@@ -675,13 +704,14 @@ QKTemplateShowCtrl::CategoryPtr QKTemplateShowCtrl::categoryNamed(const QString&
     return nullptr;
 }
 
-void QKTemplateShowCtrl::reloadOutline()
+void QKTemplateShowCtrl::reloadOutline(const CategoryPtr& selected)
 {
     if (!_tpltCategoryView || !m_categoryModel)
         return;
     // Nodes are remade on every rebuild of the system part, so the selection
-    // is carried over by path.
-    const CategoryPtr before = selectedCategory();
+    // is carried over by path. A caller that changed the tree passes the
+    // node selected before: the outline's rows no longer match the tree.
+    const CategoryPtr before = selected ? selected : selectedCategory();
     const QString selectedPath = before ? _templateCategoryMgr->getChildString(before) : QString();
     QStringList expanded;
     for (const CategoryPtr& node : _templateCategoryMgr->categoryArr()) {
@@ -769,8 +799,10 @@ void QKTemplateShowCtrl::outlineView_setObjectValue_byItem(const QString& value,
     if (!node || node->isSysCategory() || value.isEmpty() || value.size() > kMaxCategoryNameLength
         || _templateCategoryMgr->containItem_parent(value, node->parentCategory()))
         return;
-    // The tree keys nodes by path: a "/" would move the node into another place.
-    if (value.contains(QLatin1Char('/')))
+    // The tree keys nodes by path: a "/" would move the node into another
+    // place. Templates name their category by the names joined with "_": a
+    // "_" would split the name and hide the category's templates.
+    if (value.contains(QLatin1Char('/')) || value.contains(QLatin1Char('_')))
         return;
     updataTemplateCategory(node, value);
     _templateCategoryMgr->alterItem_newName(node, value);
@@ -832,10 +864,16 @@ void QKTemplateShowCtrl::outlineView_removeItem(QKOutlineView* outline, qint64 r
 void QKTemplateShowCtrl::deleteCategoryNode(const CategoryPtr& node)
 {
     if (!node->isSysCategory() && canDeleteCategory()) {
+        // Another category stays chosen, with the template chosen in it.
+        CategoryPtr selected = selectedCategory();
+        const QString selectedPath = selected ? _templateCategoryMgr->getChildString(selected) : QString();
+        const QString deletedPath = _templateCategoryMgr->getChildString(node);
+        if (selectedPath == deletedPath || selectedPath.startsWith(deletedPath + QLatin1Char('/')))
+            selected = nullptr;
         _templateCategoryMgr->deleteCategory(node);
         deleteTemplateInIndexArrs();
         updataUserCategoryInfo();
-        reloadOutline();
+        reloadOutline(selected);
     }
     updateIKView();
 }
@@ -998,12 +1036,25 @@ void QKTemplateShowCtrl::resourceAddComplated()
     } else {
         const std::shared_ptr<QKTemplate> templ = selectedTemplate();
         const int thumbnails = mgr->getTemplateThumbnailCount();
-        const QKResourceMgr::Item thumbnail = thumbnails > 0 ? mgr->getTemplateThumbnailAtIndex(thumbnails - 1) : nullptr;
+        // Only a picture this import really added becomes the thumbnail: a
+        // refused file must not hand the template the thumbnail added last
+        // for another one, nor rename it.
+        const bool added = m_thumbnailCountBefore >= 0 && thumbnails > m_thumbnailCountBefore;
+        const QKResourceMgr::Item thumbnail = added ? mgr->getTemplateThumbnailAtIndex(thumbnails - 1) : nullptr;
         if (templ && thumbnail) {
+            const QString oldIdentify = templ->resourceIdentify();
             templ->setThumbnailID(thumbnail->resourceIdentify());
-            templ->setResourceIdentify(uniqueIdentify(templ->resourceIdentify(), true));
+            templ->setResourceIdentify(uniqueIdentify(oldIdentify, true));
             templ->setClearCacheThumbnailImage(true);
+            if (_oldSelIdentify == oldIdentify)
+                _oldSelIdentify = templ->resourceIdentify();
+            if (_delegate)
+                _delegate->templateIdentifyDidChange(oldIdentify, templ->resourceIdentify(),
+                                                     templ->thumbnailID());
+        } else if (templ && m_thumbnailCountBefore >= 0 && m_notice) {
+            m_notice(tr("The chosen file is not a picture that can be read; the thumbnail was not changed."));
         }
+        m_thumbnailCountBefore = -1;
     }
     mgr->updateDataInfo(kTemplateType);
     updateIKView();
@@ -1181,7 +1232,20 @@ void QKTemplateShowCtrl::templateNameChanged(const QString& name)
 void QKTemplateShowCtrl::modifyThumbnailMenu(QObject*)
 {
     _isNewTemplate = false;
+    m_thumbnailCountBefore = resourceMgr()->getTemplateThumbnailCount();
     addResources();
+}
+
+void QKTemplateShowCtrl::resourceAddCancel()
+{
+    m_thumbnailCountBefore = -1;
+}
+
+bool QKTemplateShowCtrl::acceptsResourceFile(const QString& path)
+{
+    // The catalogue copies whatever it is given; a file that is gone or is no
+    // picture would become a thumbnail that shows another one.
+    return platform::isDecodableImage(path);
 }
 
 void QKTemplateShowCtrl::imageViewJumpToIndex(qint64 position)

@@ -84,6 +84,8 @@ public:
     QImage pressBtnImage() override;
     QImage selectedTabModifyImage() override;
     void resourceAddComplated() override;
+    void resourceAddCancel() override;
+    bool acceptsResourceFile(const QString& path) override;
     void setMainController(AppDelegate* controller) override;
 
     // ---- Delegate and the main controller's requests ----
@@ -105,7 +107,9 @@ public:
     // The browser's selected positions, ascending.
     QList<qint64> selectionIndexes() const;
     const QList<qint64>& templateIndexArr() const { return _templateIndexArr; }
-    qint64 oldSelIndex() const { return _oldSelIndex; }
+    // Catalogue index of the template chosen last, found by its identify; -1
+    // when none was chosen or it is gone.
+    qint64 oldSelIndex() const;
     // Choosing a template: the selection S of the browser.
     void imageBrowserSelectionDidChange(const QList<qint64>& selection);
     bool isSelectChanged(const QList<qint64>& selection) const;
@@ -186,6 +190,9 @@ public:
     void setConfirmAlert(ConfirmAlert alert) { m_confirmAlert = std::move(alert); }
     void setChangeWarning(ChangeWarning warning) { m_changeWarning = std::move(warning); }
     void setNamePrompt(NamePrompt prompt) { m_namePrompt = std::move(prompt); }
+    // Tells the user why a command did nothing.
+    using Notice = std::function<void(const QString& message)>;
+    void setNotice(Notice notice) { m_notice = std::move(notice); }
 
     // The browser model (tests and grabs wait on its thumbnails).
     QKTemplateBrowserModel* browserModel() const { return m_browserModel; }
@@ -195,7 +202,7 @@ protected:
 
 private:
     void awakeFromNib();
-    void reloadOutline();
+    void reloadOutline(const CategoryPtr& selected = nullptr);
     void reloadBrowser();
     bool isTopLevel(const CategoryPtr& node) const;
     bool sizeMatchesAny(const QList<QSizeF>& presets) const;
@@ -233,7 +240,9 @@ private:
 
     std::shared_ptr<QKTemplateCategoryMgr> _templateCategoryMgr;
     QList<qint64> _templateIndexArr;
-    qint64 _oldSelIndex = 0;
+    // Identify of the template chosen last (the original keeps its catalogue
+    // index, which goes stale when templates before it are removed).
+    QString _oldSelIdentify;
     double _zoomValue = 1.0;
     bool _isNewTemplate = false;
     QKTemplateDelegate* _delegate = nullptr;
@@ -249,5 +258,8 @@ private:
     ConfirmAlert m_confirmAlert;
     ChangeWarning m_changeWarning;
     NamePrompt m_namePrompt;
+    Notice m_notice;
+    // Thumbnail count when a thumbnail change began; -1 outside one.
+    int m_thumbnailCountBefore = -1;
     QList<platform::ObserverToken> m_observers;
 };

@@ -65,7 +65,10 @@ void QKTpChangeTips::showTips()
 {
     if (!m_bHints || !m_window)
         return;
-    m_window->exec();
+    // Only Continue goes on: Esc and the close box leave the edits as they
+    // are, as Cancel does.
+    if (m_window->exec() != QDialog::Accepted)
+        m_bClickCancel = true;
 }
 
 void QKTpChangeTips::checkBtnAction()

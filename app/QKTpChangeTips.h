@@ -11,7 +11,7 @@ class QPushButton;
 // The warning before leaving a template with unsaved edits. Shown only while
 // the user default "QKBPopTips" is true (true when absent); its box switches
 // it off for good. After showTips, bClickCancel tells whether the user
-// stayed (Cancel).
+// stayed (Cancel, Esc or the close box).
 class QKTpChangeTips : public QObject {
     Q_OBJECT
 

@@ -95,6 +95,8 @@ bool QKViewCtrl::addResource_type(const QUrl& url, std::int32_t type)
         return true;
     if (!QKResourceMgr::supportFormat(type).contains(info.suffix().toLower()))
         return true;
+    if (!acceptsResourceFile(path))
+        return true;
     QKResourceMgr::shareResourceMgr()->addResource_resourceType_userDefined(path, type, bUserDefine());
     singleResourceAddComplated();
     return true;

@@ -75,6 +75,13 @@ public:
     virtual void resourceAddComplated() {}
     virtual void resourceAddCancel() {}
     virtual void singleResourceAddComplated() {}
+    // Asked before a file of a taken extension is added; a panel refuses
+    // files it knows would make an item that shows nothing.
+    virtual bool acceptsResourceFile(const QString& path)
+    {
+        (void)path;
+        return true;
+    }
     // A right-hand panel's browser is about to be shown: refresh it.
     virtual void reloadIkImageViewData() {}
 
@@ -88,8 +95,9 @@ public:
     // files are added in order when it ends with OK.
     void addResources();
     // Adds one file of `type` to the catalogue. False only for an empty URL;
-    // a folder or a file of an extension the type does not take is skipped
-    // with true. The catalogue's own answer is not looked at.
+    // a folder, a file of an extension the type does not take or a file the
+    // panel does not accept is skipped with true. The catalogue's own answer
+    // is not looked at.
     bool addResource_type(const QUrl& url, std::int32_t type);
 
     // The end of the import panel: OK (`accepted`) adds `urls`, in order,

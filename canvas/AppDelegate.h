@@ -95,7 +95,14 @@ public:
     // ---- State read by both halves ------------------------------------------
     std::shared_ptr<QKTemplateInstance> collageInstance() const { return _collageInstance; }
     bool bEdit() const { return _bEdit; }
-    void setBEdit(bool edited) { _bEdit = edited; }
+    // An edit not yet saved into the template is also work that the close
+    // question must protect.
+    void setBEdit(bool edited)
+    {
+        _bEdit = edited;
+        if (edited)
+            _bTemplateIsEdited = true;
+    }
     bool bTemplateIsEdited() const { return _bTemplateIsEdited; }
     qint64 selBorderIndex() const { return _selBorderIndex; }
     qint64 selTemplateIndex() const { return _selTemplateIndex; }
@@ -548,6 +555,17 @@ public:
     std::shared_ptr<QKTemplate> getPresentTemplate() const;
     // Observer of QKTemplateSaveNotification.
     void saveTemplateAction();
+    // Catalogue index of the user template the open collage was opened from,
+    // found by its identify at the moment of asking (positions move when
+    // templates are deleted, cut or pasted); -1 when that template is gone or
+    // is a shipped one, which is never saved into.
+    qint64 documentSaveTargetIndex() const;
+    // The template panel gave template `oldIdentify` the identify
+    // `newIdentify` and the thumbnail `thumbnailID`: when it is the open
+    // collage's template, the collage follows, so that a later save finds it
+    // and keeps the new thumbnail.
+    void templateIdentifyDidChange(const QString& oldIdentify, const QString& newIdentify,
+                                   const QString& thumbnailID);
 
     // Panels, made on first use and kept; null while the panel's class is
     // not part of the build.
@@ -621,10 +639,11 @@ public:
 
     // ---- Output commands (app/AppDelegate_Export*.cpp, _Output*, _Share*) ------
     void savePhoto(QObject* sender = nullptr);
-    // The export folder panel as a sheet, for the close question: `written`
-    // runs after OK, once the image was written or failed to be; nothing runs
-    // on Cancel.
-    void beginExportPanel(std::function<void()> written);
+    // The export folder panel as a sheet, for the close question: after OK,
+    // once the image was written or failed to be (a failure is shown to the
+    // user with its reason), `done` runs with whether it was written;
+    // nothing runs on Cancel.
+    void beginExportPanel(std::function<void(bool written)> done);
     void printImage(QObject* sender = nullptr);
     void setImageTodesktop(QObject* sender = nullptr);
     void saveWithEmail(QObject* sender = nullptr);
@@ -643,7 +662,10 @@ public:
     // Encodes the image in the described format and writes it whole to
     // `path`; false for a null image or a failed write, which leaves any
     // earlier file at the path as it was.
-    bool saveImage_toDisk_usingFormat(const QImage& image, const QString& path, const QString& formatDescription);
+    bool saveImage_toDisk_usingFormat(const QImage& image, const QString& path, const QString& formatDescription,
+                                      QString* error = nullptr);
+    // An alert on the main window saying that `what` failed and why.
+    void alertFailure(const QString& what, const QString& reason);
     // The image to encode: flattened on opaque white for BMP and JPEG, the
     // image itself for the types that keep transparency.
     static QImage disposeImageData_withType(const QImage& image, int type);

@@ -46,6 +46,8 @@ void AppDelegate::sendAdjustKey_withCommand_sender(std::int32_t direction, bool 
         mulSelResBorderFrameAdjust_moveSize(_mulSelResOldFrm, offset);
         updateMultiSelectsItem(_mulBorderIndexs);
         updateSelectPath();
+        if (!isZero(offset))
+            _bTemplateIsEdited = true;
     } else if (_collageInstance && _collageInstance->borderLayoutAt(_selBorderIndex) && !isZero(offset)) {
         const auto slot = photoSlotAt(_collageInstance, _selBorderIndex);
         if (slot && slot->borderDrawType() == TSYBorderLayout::kPhotoMode) {

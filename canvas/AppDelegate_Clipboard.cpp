@@ -229,6 +229,5 @@ void AppDelegate::openGLViewPaste_atMousePoint(QKCanvasViewInterface*, const pla
 
     updateSelectPath();
     updateDrawTemplateImage();
-    _bTemplateIsEdited = true;
     setBEdit(true);
 }

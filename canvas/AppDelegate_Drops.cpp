@@ -248,7 +248,6 @@ void AppDelegate::dropImageToBorder_sender_withMouseLoction(const QStringList& i
     for (qint64 index : targets)
         changeTextureAt(index);
     updateDrawTemplateImage();
-    _bTemplateIsEdited = true;
     setBEdit(true);
 }
 
@@ -302,7 +301,6 @@ void AppDelegate::dropClipArtToCollage_sender(const QVariantList& clipArt, QKCan
     addTextureAt(_selBorderIndex);
     updateSelectPath();
     updateDrawTemplateImage();
-    _bTemplateIsEdited = true;
     setBEdit(true);
 }
 
@@ -363,7 +361,6 @@ void AppDelegate::dropTextToCollage_sender(const QVariantList& text, QKCanvasVie
         }
     }
     updateDrawTemplateImage();
-    _bTemplateIsEdited = true;
     setBEdit(true);
 }
 
@@ -492,7 +489,6 @@ void AppDelegate::addCalendarToTemplate()
     if (_selectionPanels)
         _selectionPanels->tabAutoAnimation(resourceTypeBySelIndex(_selBorderIndex));
     updateDrawTemplateImage();
-    _bTemplateIsEdited = true;
     setBEdit(true);
 }
 
@@ -500,6 +496,5 @@ void AppDelegate::QKCalendarViewDidChange()
 {
     changeTextureAt(_selBorderIndex);
     updateDrawTemplateImage();
-    _bTemplateIsEdited = true;
     setBEdit(true);
 }

@@ -92,12 +92,14 @@ void AppDelegate::changeBorderFrame_withDragPoint(std::int32_t type, const platf
     if (!_mulBorderIndexs.isEmpty() && type == kRotate) {
         mulBorderRotate(dragPoint);
         updateMultiSelectsItemRotate(_mulBorderIndexs);
+        _bTemplateIsEdited = true;
         return;
     }
     if (!_mulBorderIndexs.isEmpty() && type == kMove) {
         mulSelBorderFrameChanging_withDragPt(_mulSelBdOldFrm, dragPoint);
         mulSelResBorderFrameChanging_withDragPt(_mulSelResOldFrm, dragPoint);
         updateMultiSelectsItem(_mulBorderIndexs);
+        _bTemplateIsEdited = true;
         return;
     }
 
@@ -114,6 +116,7 @@ void AppDelegate::changeBorderFrame_withDragPoint(std::int32_t type, const platf
             m_collageShowView->setSceneRotatePositionAt(scene, platform::Rect());
         }
         updateSelectPath();
+        _bTemplateIsEdited = true;
         return;
     }
 
@@ -149,6 +152,5 @@ void AppDelegate::changeBorderFrame_withDragPoint(std::int32_t type, const platf
     else
         updateSceneAt_withPosition(_selBorderIndex);
 
-    _bTemplateIsEdited = true;
     setBEdit(true);
 }

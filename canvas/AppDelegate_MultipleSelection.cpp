@@ -96,8 +96,11 @@ void AppDelegate::multipleBorderLayoutActionChanged(std::int32_t type)
         borderLayoutVAerageSpace(members);
         break;
     default:
-        break;
+        updateDrawTemplateImage();
+        return;
     }
+    if (!members.isEmpty())
+        _bTemplateIsEdited = true;
     updateDrawTemplateImage();
 }
 

@@ -189,6 +189,8 @@ void AppDelegate::canvaColorChanged(const platform::Color& color)
     if (const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr)
         templ->setFillColor(color);
     updateDrawTemplateImage();
+    if (_collageInstance)
+        _bTemplateIsEdited = true;
 }
 
 void AppDelegate::canvasAspectChanged(const QString& aspect)
@@ -216,6 +218,7 @@ void AppDelegate::layoutChanged(const std::shared_ptr<QKLayout>& layout)
     }
     openglDatasource();
     updateDrawTemplateImage();
+    _bTemplateIsEdited = true;
 }
 
 void AppDelegate::borderInfoChange(const QVariantMap& info)
@@ -229,7 +232,6 @@ void AppDelegate::borderInfoChange(const QVariantMap& info)
     }
     updateDrawTemplateImage();
     setBEdit(true);
-    _bTemplateIsEdited = true;
 }
 
 void AppDelegate::allBorderInfoChanged(const QVariantMap& info)
@@ -253,7 +255,6 @@ void AppDelegate::borderShadowChanged(const QVariantMap& info)
     }
     updateDrawTemplateImage();
     setBEdit(true);
-    _bTemplateIsEdited = true;
 }
 
 void AppDelegate::shadowApplyToAll(const QVariantMap& info)
@@ -300,7 +301,6 @@ void AppDelegate::backgroundChange(const QVariantList& change)
     changeTextureAt(-1);
     updateDrawTemplateImage();
     setBEdit(true);
-    _bTemplateIsEdited = true;
 }
 
 void AppDelegate::backgroundExpandTypeChanged(int expandType)
@@ -314,5 +314,4 @@ void AppDelegate::backgroundExpandTypeChanged(int expandType)
     changeTextureAt(-1);
     updateDrawTemplateImage();
     setBEdit(true);
-    _bTemplateIsEdited = true;
 }

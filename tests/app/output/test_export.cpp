@@ -82,12 +82,12 @@ TEST(Export, CancelWritesNothingAndOkRunsTheFollowUp)
     controller.openCollage(collage(20, 20));
     const QString folder = tessaly::test::freshDir("cancel");
     int followUps = 0;
-    controller.beginExportPanel([&] { ++followUps; });
+    controller.beginExportPanel([&](bool) { ++followUps; });
     EXPECT_EQ(followUps, 0);
     EXPECT_TRUE(QDir(folder).isEmpty());
 
     controller.side->folder = folder;
-    controller.beginExportPanel([&] { ++followUps; });
+    controller.beginExportPanel([&](bool written) { followUps += written ? 1 : 100; });
     EXPECT_EQ(followUps, 1);
     // An empty name field exports as "Untitled", the format starts as PNG.
     EXPECT_TRUE(QFile::exists(folder + "/Untitled.png"));
@@ -102,10 +102,10 @@ TEST(Export, NamesAreSingleComponents)
     controller.side->folder = root + "/chosen";
     for (const QString& name : {QStringLiteral("../escape"), QStringLiteral("sub/name"), QStringLiteral("/tmp/absolute")}) {
         SCOPED_TRACE(name.toStdString());
-        controller.side->errors.clear();
+        controller.side->alerts.clear();
         controller.outImageFormatCtrl()->setOutFilename(name);
         controller.savePhoto();
-        EXPECT_EQ(controller.side->errors.size(), 1);
+        EXPECT_EQ(controller.side->alerts.size(), 1);
     }
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"chosen"});
     EXPECT_TRUE(QDir(root + "/chosen").isEmpty());

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QMimeData>
 
@@ -552,15 +553,38 @@ TEST_F(TemplatePanel, RenameAndNewThumbnailOfAUserTemplate)
     picture.fill(Qt::red);
     const QString path = tessaly::test::freshDir("thumb") + "/thumb.png";
     ASSERT_TRUE(picture.save(path));
-    ASSERT_TRUE(mgr->addTemplateThumbnailResource_userDefined(path, true));
+    QStringList notices;
+    panel->setNotice([&notices](const QString& message) { notices.append(message); });
+    // The thumbnail change's open panel is answered here: taken away without
+    // an answer, the chosen picture added to the panel's catalogue as the
+    // import adds it.
+    auto changeThumbnail = [this](const QString& file) {
+        panel->modifyThumbnailMenu();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                QObject::disconnect(dialog, &QFileDialog::finished, nullptr, nullptr);
+                dialog->close();
+            }
+        if (!file.isEmpty())
+            mgr->addTemplateThumbnailResource_userDefined(file, true);
+        panel->resourceAddComplated();
+    };
+    changeThumbnail(path);
     const QString thumbnail =
         mgr->getTemplateThumbnailAtIndex(mgr->getTemplateThumbnailCount() - 1)->resourceIdentify();
-    panel->resourceAddComplated();
     auto changed = templ("TripA_1");
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->thumbnailID(), thumbnail);
     EXPECT_EQ(panel->selectionIndexes(), QList<qint64>({0})) << "the template stays chosen";
-    panel->resourceAddComplated();
+    EXPECT_TRUE(notices.isEmpty());
+    // Nothing added (a refused file): the template keeps its name and
+    // thumbnail, and the user is told.
+    changeThumbnail(QString());
+    EXPECT_TRUE(templ("TripA_1"));
+    EXPECT_FALSE(templ("TripA_1_1"));
+    EXPECT_EQ(templ("TripA_1")->thumbnailID(), thumbnail);
+    EXPECT_EQ(notices.size(), 1);
+    changeThumbnail(path);
     EXPECT_TRUE(templ("TripA_1_1"));
 }
 

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include "tests/app/controls/WidgetEvents.h"
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "app/QKAboutWndCtrl.h"
@@ -103,10 +105,26 @@ TEST(TemplateChangeWarning, CancelAndContinue)
     tips.showTips();
     EXPECT_FALSE(tips.bClickCancel());
 
-    // Closing the window by other means is not a Cancel.
-    whenShown(tips, [&] { tips.window()->reject(); });
-    tips.showTips();
-    EXPECT_FALSE(tips.bClickCancel());
+    // Leaving the warning any other way keeps the edits, as Cancel does:
+    // Esc, and the window's close box.
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } others[] = {
+        {"Esc", [&] {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(tips.window(), &esc);
+         }},
+        {"close box", [&] { tips.window()->close(); }},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.way);
+        whenShown(tips, other.leave);
+        tips.showTips();
+        EXPECT_FALSE(tips.window()->isVisible());
+        EXPECT_TRUE(tips.bClickCancel());
+        tips.setBClickCancel(false);
+    }
 }
 
 TEST(TemplateChangeWarning, TheBoxIsStoredAtOnce)

@@ -38,6 +38,7 @@ TEST_F(ArrowKeyTest, DirectionsAndStepsMoveTheSelectedSlotWithItsPhoto)
         c.openglDatasource();
         c._selBorderIndex = i;
         c._bEdit = false;
+        c._bTemplateIsEdited = false;
         const int redraws = view.redraws;
 
         press(k.direction, k.command);
@@ -48,7 +49,8 @@ TEST_F(ArrowKeyTest, DirectionsAndStepsMoveTheSelectedSlotWithItsPhoto)
         EXPECT_TRUE(rectNear(view.scenes[1].position,
                              AppDelegate::transform_withRect(c.changeAffineTransform(), element(i)->resourcePos())));
         EXPECT_EQ(c._bEdit, k.dx != 0 || k.dy != 0);
-        EXPECT_FALSE(c._bTemplateIsEdited);
+        // A nudge is work that the close question protects.
+        EXPECT_EQ(c._bTemplateIsEdited, k.dx != 0 || k.dy != 0);
         EXPECT_EQ(view.redraws, redraws + 1);
         EXPECT_TRUE(view.log.filter(QStringLiteral("texture")).isEmpty());
     }
@@ -141,9 +143,10 @@ TEST_F(ArrowKeyTest, GroupMovesEveryMemberAndEveryPhoto)
     for (qint64 i : {empty, text, withPhoto})
         EXPECT_TRUE(rectNear(view.scenes[i + 1].position,
                              AppDelegate::transform_withRect(toView, element(i)->resourcePos())));
-    // A group nudge marks nothing edited.
+    // A group nudge leaves the template's edit flag, but is work that the
+    // close question protects.
     EXPECT_FALSE(c._bEdit);
-    EXPECT_FALSE(c._bTemplateIsEdited);
+    EXPECT_TRUE(c._bTemplateIsEdited);
 
     // An unknown key moves nothing.
     press(9);

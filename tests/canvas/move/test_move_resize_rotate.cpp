@@ -36,7 +36,7 @@ TEST_F(MoveResizeRotateTest, MoveShiftsElementPhotoAndSceneWithoutRenderingOrTur
     EXPECT_TRUE(rectNear(view.scenes[1].position, Rect(60, -20, 200, 160)));
     EXPECT_FALSE(anyTexture());
     EXPECT_TRUE(c._bEdit);
-    EXPECT_FALSE(c._bTemplateIsEdited);
+    EXPECT_TRUE(c._bTemplateIsEdited);
 }
 
 TEST_F(MoveResizeRotateTest, KnobTurnsElementAndSceneOnly)
@@ -59,7 +59,9 @@ TEST_F(MoveResizeRotateTest, KnobTurnsElementAndSceneOnly)
     EXPECT_EQ(element(i)->resourcePos(), Rect(50, 50, 100, 50));
     EXPECT_FALSE(anyTexture());
     EXPECT_FALSE(c._bEdit);
-    EXPECT_FALSE(c._bTemplateIsEdited);
+    // A turn leaves the template's edit flag, but is work that the close
+    // question protects.
+    EXPECT_TRUE(c._bTemplateIsEdited);
 }
 
 TEST_F(MoveResizeRotateTest, EdgeDragKeepsOppositeEdgeAndStopsAtMinimum)

@@ -50,7 +50,7 @@ TEST_F(MultipleSelectionTest, EdgeAlignmentMovesEveryMemberToTheReferenceEdge)
         EXPECT_EQ(element(2)->resourceRotateDegree(), 30);
         EXPECT_GT(view.redraws, redraws);
         EXPECT_FALSE(c._bEdit);
-        EXPECT_FALSE(c._bTemplateIsEdited);
+        EXPECT_TRUE(c._bTemplateIsEdited);
     }
 }
 

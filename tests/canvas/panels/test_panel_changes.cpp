@@ -128,7 +128,7 @@ TEST_F(PanelChangesTest, CanvasSizeMethods)
         EXPECT_TRUE(QKOpenGLSelectPathMgr::shareSelectPathMgr()->selectPaths().isEmpty());
         EXPECT_EQ(c._selBorderIndex, 1);
         EXPECT_TRUE(c._bEdit);
-        EXPECT_FALSE(c._bTemplateIsEdited);
+        EXPECT_TRUE(c._bTemplateIsEdited);
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F(PanelChangesTest, TextColourAndAttributesOnlyForAText)
     EXPECT_EQ(colourOfFirstRun(), platform::ArchiveValue::color(Color::deviceRGB(1, 0, 0)));
     EXPECT_EQ(view.log, QStringList{QStringLiteral("texture 3")});
     EXPECT_TRUE(c._bEdit);
-    EXPECT_FALSE(c._bTemplateIsEdited);
+    EXPECT_TRUE(c._bTemplateIsEdited);
 
     AttributesPanel attributes;
     post(QKTextFontArrtChangeNotification, static_cast<QObject*>(&attributes));

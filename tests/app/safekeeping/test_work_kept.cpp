@@ -1,0 +1,128 @@
+// Paths on which the user's work used to be lost: each case drives the real
+// window and controller and reads the files back afterwards.
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include "app/QKOutImageFormatCtrl.h"
+#include "tests/app/safekeeping/SafekeepingFixture.h"
+
+// User templates UA, UB and UC; UB is open with an edit when UA's category is
+// deleted, which moves UB and UC down one place in the catalogue.
+TEST_F(Safekeeping, SaveAfterACategoryDeleteWritesTheOpenTemplateItself)
+{
+    storeCategories({"SaveA", "SaveB"});
+    addUserTemplate("SaveUA", "SaveA");
+    addUserTemplate("SaveUB", "SaveB");
+    addUserTemplate("SaveUC", "SaveB");
+    makeWindow();
+    choose("SaveB", "SaveUB");
+    ASSERT_EQ(openIdentify(), "SaveUB");
+    dragOnCanvas({250, 200}, {350, 260});
+    ASSERT_TRUE(d->bEdit());
+    const platform::Rect moved = d->collageInstance()->borderLayoutAt(0)->resourcePos();
+    ASSERT_NE(moved.origin, (platform::Point{100, 100}));
+
+    panel->deleteCategory(panel->categoryNamed("SaveA"));
+    window->saveTemplateAction()->trigger();
+
+    const auto read = reread();
+    EXPECT_EQ(countOf(*read, "SaveUA"), 0);
+    EXPECT_EQ(countOf(*read, "SaveUB"), 1);
+    EXPECT_EQ(countOf(*read, "SaveUC"), 1);
+    const auto ub = std::dynamic_pointer_cast<QKTemplate>(read->getTemplateByIdentify("SaveUB"));
+    const auto uc = std::dynamic_pointer_cast<QKTemplate>(read->getTemplateByIdentify("SaveUC"));
+    ASSERT_TRUE(ub && uc);
+    const platform::Rect saved = ub->getBorderLayoutAtIndex(0)->resourcePos();
+    EXPECT_NEAR(saved.origin.x, moved.origin.x, 1e-3) << "the edit went into UB";
+    EXPECT_NEAR(saved.origin.y, moved.origin.y, 1e-3) << "the edit went into UB";
+    EXPECT_EQ(uc->getBorderLayoutAtIndex(0)->resourcePos(), platform::Rect(100, 100, 300, 200))
+        << "UC is as it was";
+}
+
+TEST_F(Safekeeping, ChoosingAnotherTemplateAfterACategoryDeleteStillWarns)
+{
+    storeCategories({"WarnA", "WarnB"});
+    addUserTemplate("WarnUA", "WarnA");
+    addUserTemplate("WarnUB", "WarnB");
+    addUserTemplate("WarnUC", "WarnB");
+    makeWindow();
+    choose("WarnB", "WarnUB");
+    changeCanvasSize();
+    panel->deleteCategory(panel->categoryNamed("WarnA"));
+
+    // UC now stands where UB stood; choosing it is still another template.
+    choose("WarnB", "WarnUC");
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(openIdentify(), "WarnUB");
+    EXPECT_EQ(d->getPresentTemplate()->changeCanvasSize(), platform::Size(1200, 800));
+    // Choosing the open template again asks nothing.
+    choose("WarnB", "WarnUB");
+    EXPECT_EQ(warnings, 1);
+}
+
+// Close, Save in the close question, and a write that fails: the window
+// and the collage stay, and the user is told why.
+TEST_F(Safekeeping, CloseThenSaveThatCannotWriteKeepsTheWindow)
+{
+    storeCategories({"Close"});
+    addUserTemplate("CloseU", "Close");
+    const QString writable = tessaly::test::freshDir("close-writable");
+    QString readOnly = tessaly::test::freshDir("close-read-only");
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    // Permissions do not hold the superuser back; /proc takes no new files
+    // from anyone.
+    if (geteuid() == 0)
+        readOnly = QStringLiteral("/proc");
+    const struct {
+        const char* path;
+        QString folder;
+        QString name;
+        bool closes;
+    } cases[] = {
+        {"read-only folder", readOnly, "Collage", false},
+        // 252 bytes pass a check made with a one-letter extension; with
+        // ".png" the name is too long for the file system.
+        {"name too long with its extension", writable, QString(252, QLatin1Char('n')), false},
+        {"writable folder", writable, "Collage", true},
+    };
+    makeWindow();
+    choose("Close", "CloseU");
+    changeCanvasSize();
+    closeAnswer = AppDelegate::CloseAnswer::Save;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        side->alerts.clear();
+        side->folder = c.folder;
+        d->outImageFormatCtrl()->setOutFilename(c.name);
+        d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
+        window->closeAction()->trigger();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        EXPECT_EQ(d->bWndClose(), c.closes);
+        EXPECT_EQ(side->alerts.size(), c.closes ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(c.folder + "/" + c.name + ".png"), c.closes);
+        if (!c.closes) {
+            EXPECT_EQ(openIdentify(), "CloseU") << "the collage is still open";
+        }
+    }
+}
+
+// A slot dragged on the canvas, then Ctrl+W: the close question is asked,
+// and Cancel keeps the window.
+TEST_F(Safekeeping, MovingASlotIsWorkTheCloseQuestionProtects)
+{
+    storeCategories({"Move"});
+    addUserTemplate("MoveU", "Move");
+    makeWindow();
+    choose("Move", "MoveU");
+    ASSERT_FALSE(d->bTemplateIsEdited());
+    dragOnCanvas({250, 200}, {350, 260});
+    const auto slot = d->collageInstance()->borderLayoutAt(0);
+    ASSERT_NE(slot->resourcePos().origin, (platform::Point{100, 100})) << "the drag moved the slot";
+
+    window->closeAction()->trigger();
+    EXPECT_EQ(closeQuestions, 1);
+    EXPECT_TRUE(window->isVisible());
+}
