@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -128,8 +129,33 @@ void QKImageBrowserView::contextMenuEvent(QContextMenuEvent* event)
     QListView::contextMenuEvent(event);
 }
 
+namespace {
+
+// Notes an Esc pressed while a drag runs. The drag's own event filter takes
+// the key before earlier filters see it, so this one goes in once the drag
+// is under way, which puts it first.
+class EscapeWatcher : public QObject {
+public:
+    bool escaped = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            escaped = true;
+        return false;
+    }
+};
+
+} // namespace
+
 void QKImageBrowserView::startDrag(Qt::DropActions supportedActions)
 {
+    EscapeWatcher watcher;
+    QTimer::singleShot(0, &watcher, [&watcher] { QCoreApplication::instance()->installEventFilter(&watcher); });
     QListView::startDrag(supportedActions);
-    dragEndedAt(QCursor::pos());
+    QCoreApplication::instance()->removeEventFilter(&watcher);
+    // A drag the user called off removes nothing, wherever the pointer is.
+    if (!watcher.escaped)
+        dragEndedAt(QCursor::pos());
 }

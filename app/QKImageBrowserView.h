@@ -42,7 +42,8 @@ public:
     bool validateMenuItem(const QString& title);
 
     // A drag from this browser ended at `globalPos`: outside the window's
-    // frame the delegate removes the dragged selection.
+    // frame the delegate removes the dragged selection. A drag called off
+    // with Esc does not get here.
     void dragEndedAt(const QPoint& globalPos);
 
 protected:

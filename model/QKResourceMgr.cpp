@@ -7,6 +7,7 @@
 #include "model/QKMatter.h"
 #include "model/QKModelClasses.h"
 #include "model/QKSystemResource.h"
+#include "model/QKResourceFlyWeight.h"
 #include "model/vocabulary/QKDefaultsKeys.h"
 #include "platform/Defaults.h"
 #include "platform/KeyedArchive.h"
@@ -67,14 +68,18 @@ QString defaultsKey(std::int32_t type)
     return QString::fromLatin1(type == kCategories ? kQKThemesTemplateCategory : QKUserResourceKeyForType(type));
 }
 
-QByteArray readListFile(std::int32_t type)
+// The list file's bytes; `unreadable` is set when a file is there but cannot
+// be read.
+QByteArray readListFile(std::int32_t type, bool* unreadable)
 {
     const QString path = platform::pathForResource(listFileName(type));
-    if (path.isEmpty())
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return QByteArray();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        *unreadable = true;
         return QByteArray();
+    }
     return file.readAll();
 }
 
@@ -127,8 +132,16 @@ void QKResourceMgr::load()
     QKRegisterModelClasses();
     platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
     for (std::int32_t type : {1, 3, 4, 0, 5, 2, 6, 7, 8, 9, 10}) {
-        const platform::ArchiveValue system = unarchiveList(type, readListFile(type));
-        const platform::ArchiveValue user = unarchiveList(type, defaults.dataForKey(defaultsKey(type)));
+        bool systemUnreadable = false;
+        const QByteArray systemData = readListFile(type, &systemUnreadable);
+        const QByteArray userData = defaults.dataForKey(defaultsKey(type));
+        const platform::ArchiveValue system = unarchiveList(type, systemData);
+        const platform::ArchiveValue user = unarchiveList(type, userData);
+        const auto t = static_cast<size_t>(type);
+        m_systemUnreadable[t] = systemUnreadable || (!systemData.isEmpty() && system.isNull());
+        // A value of another kind under the key reads as no data at all.
+        m_userUnreadable[t] = (!userData.isEmpty() && user.isNull())
+                              || (userData.isEmpty() && defaults.hasKey(defaultsKey(type)));
         if (type == kCategories) {
             m_systemCategories = system.toStringList();
             m_userCategories = user.toStringList();
@@ -353,9 +366,20 @@ bool QKResourceMgr::addItem(const QString& path, std::int32_t type, bool user)
         return false;
     }
     Lists& lists = m_lists[static_cast<size_t>(type)];
+    // An item whose list cannot be written takes its image back out of the
+    // store, so that nothing is left that no list names.
+    const auto takeBack = [&item, type] {
+        QKResourceFlyWeight::resourceFlyWeight()->removeFlyWeight_resourceType(item->resourceIdentify(), type);
+    };
     if (user) {
         lists.user.push_back(item);
-        saveUserList(type);
+        if (!saveUserList(type)) {
+            lists.user.pop_back();
+            if (mayWrite(type, false))
+                saveUserList(type);
+            takeBack();
+            return false;
+        }
         return true;
     }
     // A mask is stored with the frames but reached through its frame only.
@@ -364,6 +388,7 @@ bool QKResourceMgr::addItem(const QString& path, std::int32_t type, bool user)
     lists.system.push_back(item);
     if (!saveSystemList(type)) {
         lists.system.pop_back();
+        takeBack();
         return false;
     }
     return true;
@@ -521,15 +546,34 @@ bool QKResourceMgr::writeListFile(const QString& name, const QByteArray& data) c
     return true;
 }
 
+bool QKResourceMgr::mayWrite(std::int32_t type, bool system)
+{
+    const auto t = static_cast<size_t>(type);
+    if (!(system ? m_systemUnreadable[t] : m_userUnreadable[t]))
+        return true;
+    if (!m_unreadableLogged[t]) {
+        m_unreadableLogged[t] = true;
+        platform::logWarning(platform::lcModel(),
+                             QStringLiteral("Library list %1 could not be read; it is not written over")
+                                 .arg(system ? listFileName(type) : defaultsKey(type)));
+    }
+    return false;
+}
+
 bool QKResourceMgr::saveUserList(std::int32_t type)
 {
+    if (!mayWrite(type, false))
+        return false;
     const QByteArray data = archiveList(type, false);
     if (data.isEmpty()) {
         platform::logWarning(platform::lcModel(), QStringLiteral("Cannot archive the user list %1").arg(defaultsKey(type)));
         return false;
     }
-    platform::Defaults::standardUserDefaults().setObject_forKey(data, defaultsKey(type));
-    return true;
+    platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
+    defaults.setObject_forKey(data, defaultsKey(type));
+    // The list is the only record of the user's items: it is on disk before
+    // the change counts as made.
+    return defaults.sync();
 }
 
 bool QKResourceMgr::saveSystemList(std::int32_t type)
@@ -539,6 +583,8 @@ bool QKResourceMgr::saveSystemList(std::int32_t type)
     const QString path = platform::pathForResource(listFileName(type));
     if (empty && (path.isEmpty() || !QFileInfo::exists(path)))
         return true;
+    if (!mayWrite(type, true))
+        return false;
     const QByteArray data = archiveList(type, true);
     if (data.isEmpty()) {
         platform::logWarning(platform::lcModel(), QStringLiteral("Cannot archive the library list %1").arg(listFileName(type)));

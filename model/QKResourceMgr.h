@@ -141,8 +141,17 @@ private:
     bool writeListFile(const QString& name, const QByteArray& data) const;
     bool saveUserList(std::int32_t type);
     bool saveSystemList(std::int32_t type);
+    // False, logged once per list, for a list whose stored form was there but
+    // could not be read: it loaded empty, and writing it would replace what
+    // the user had with nothing.
+    bool mayWrite(std::int32_t type, bool system);
 
     std::array<Lists, 10> m_lists;
+    // Per type (0 to 10): the stored list was there but could not be read;
+    // and whether that was logged.
+    std::array<bool, 11> m_systemUnreadable{};
+    std::array<bool, 11> m_userUnreadable{};
+    std::array<bool, 11> m_unreadableLogged{};
     QStringList m_systemCategories;
     QStringList m_userCategories;
 };

@@ -163,6 +163,10 @@ std::optional<StoreIndex::FileStamp> StoreIndex::stamp(const QString& path)
     result.size = static_cast<std::int64_t>(info.st_size);
     result.mtimeSec = static_cast<std::int64_t>(info.st_mtim.tv_sec);
     result.mtimeNsec = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    // A file rewritten in place with its modification time put back (touch -r)
+    // still has a new change time, which nothing but the kernel sets.
+    result.ctimeSec = static_cast<std::int64_t>(info.st_ctim.tv_sec);
+    result.ctimeNsec = static_cast<std::int64_t>(info.st_ctim.tv_nsec);
     result.inode = static_cast<std::uint64_t>(info.st_ino);
     result.device = static_cast<std::uint64_t>(info.st_dev);
     return result;

@@ -81,6 +81,8 @@ private:
         std::int64_t size = -1;
         std::int64_t mtimeSec = 0;
         std::int64_t mtimeNsec = 0;
+        std::int64_t ctimeSec = 0;
+        std::int64_t ctimeNsec = 0;
         std::uint64_t inode = 0;
         std::uint64_t device = 0;
         bool operator==(const FileStamp&) const = default;

@@ -41,6 +41,7 @@
 #include "model/vocabulary/QKPasteboardTypes.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
+#include "platform/image/DecodeCheck.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -665,9 +666,10 @@ int QKMatterCtrl::importFiles(const QStringList& paths)
         const QFileInfo info(path);
         if (info.isDir() || !formats.contains(info.suffix().toLower()))
             continue;
-        // The catalogue copies whatever it is given; a file that is gone or
-        // is not a picture would become a photo that shows nothing.
-        if (!QImageReader(path).canRead()) {
+        // The catalogue copies whatever it is given; a file that is gone, is
+        // not a picture or does not decode (corrupt, cut short) would become
+        // a photo that shows nothing.
+        if (!platform::isDecodableImage(path)) {
             m_unreadable.append(path);
             continue;
         }
@@ -719,7 +721,10 @@ void QKMatterCtrl::resourceAddCancel()
 
 void QKMatterCtrl::addMatterFromDesktop(const QStringList& paths)
 {
-    importFiles(paths);
+    // The category given to the new photos is stored at once: the next
+    // start would read them back without it.
+    if (importFiles(paths) > 0)
+        QKResourceMgr::shareResourceMgr()->updateDataInfo(0);
     if (_ikMatterView)
         _ikMatterView->clearSelection();
     updateMattersArr();
@@ -745,7 +750,8 @@ bool QKMatterCtrl::performDragOperation(const QMimeData* data)
     if (!data)
         return true;
     const QKPasteboard pasteboard = QKPasteboard::pasteboardWithMimeData(data);
-    importFiles(pasteboard.filenames());
+    if (importFiles(pasteboard.filenames()) > 0)
+        QKResourceMgr::shareResourceMgr()->updateDataInfo(0);
     if (_ikMatterView)
         _ikMatterView->clearSelection();
     updateMattersArr();
@@ -952,6 +958,10 @@ void QKMatterCtrl::outlineView_setObjectValue_byItem(const QString& value, const
     if (!node || node->isSysCategory() || value.isEmpty() || value.size() > kLongestCategoryName
         || _matterCategoryMgr->containItem_parent(value, node->parentCategory())
         || !_matterCategoryMgr->categoryArr().contains(node))
+        return;
+    // Photos name their category by the names joined with "_": a "_" in a
+    // name would split it and hide the category's photos.
+    if (value.contains(QLatin1Char('_')))
         return;
     const bool top = isTopLevel(node);
     const QList<qint64> listed = mattersOfCategory(node);

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStandardItemModel>
+#include <QTimer>
 #include "tests/app/controls/WidgetEvents.h"
 
 #include "app/QKAlignmentButton.h"
@@ -114,6 +119,34 @@ TEST_F(BrowserTest, DragOutOfTheWindowRemovesInsideKeeps)
     browser->dragEndedAt(frame.topLeft() + QPoint(10, frame.height() + 5));
     ASSERT_EQ(delegate.removed.size(), 2);
     EXPECT_EQ(delegate.removed.at(0), QList<qint64>{2});
+}
+
+// A drag called off with Esc while the pointer is outside the window
+// removes nothing; the drag is started by a press and a move on an item, as
+// the mouse starts it.
+TEST_F(BrowserTest, DragCalledOffWithEscRemovesNothing)
+{
+    browser->setDragEnabled(true);
+    select({2});
+    const QPoint item = browser->visualRect(browser->model()->index(2, 0)).center();
+    QCursor::setPos(window.frameGeometry().bottomRight() + QPoint(60, 60));
+    bool escaped = false;
+    QTimer::singleShot(200, browser, [&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(browser, &esc);
+        escaped = true;
+    });
+    tessaly::test::mousePress(browser->viewport(), Qt::LeftButton, item);
+    // The first move makes the press a drag, the next one past the drag
+    // distance starts it.
+    for (int step = 1; step <= 2; ++step) {
+        const QPoint away = item + QPoint(step * (QApplication::startDragDistance() + 10), 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(away), QPointF(browser->viewport()->mapToGlobal(away)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(browser->viewport(), &move);
+    }
+    ASSERT_TRUE(escaped) << "the drag ran until Esc";
+    EXPECT_TRUE(delegate.removed.isEmpty());
 }
 
 TEST_F(BrowserTest, RightClicksReachTheListOnlyWhenAllowed)

@@ -1,6 +1,9 @@
 // The catalogue: combined index, additions, removals and what survives a restart.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "model/QKMatter.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/QKResourceMgr.h"
@@ -193,8 +196,29 @@ TEST_F(CatalogueTest, UnreadableListsGiveEmptyLists)
     QKResourceMgr mgr;
     EXPECT_EQ(mgr.getFrameCount(), 0);
     EXPECT_EQ(mgr.getBackgroundCount(), 0);
-    EXPECT_TRUE(mgr.addFrameResource_userDefined(image("a.png"), true));
-    EXPECT_EQ(mgr.getFrameCount(), 1);
+    // What the user had stays as it was: an addition to a list that could
+    // not be read is refused rather than writing the empty list over it, and
+    // it leaves no copy behind.
+    EXPECT_FALSE(mgr.addFrameResource_userDefined(image("a.png"), true));
+    EXPECT_EQ(mgr.getFrameCount(), 0);
+    EXPECT_FALSE(mgr.updateDataInfo(3));
+    EXPECT_EQ(platform::Defaults::standardUserDefaults().dataForKey("kQKUserResourceFrame"),
+              QByteArray("\x00\x01garbage", 9));
+    EXPECT_EQ(readFile(resources() + "/frame_info"), QByteArray("not an archive"));
+    const QString frames = QKResourceFlyWeight::resourceFlyWeight()->getUserResourcePath(3);
+    EXPECT_TRUE(QDir(frames).entryList(QDir::Files).isEmpty());
+}
+
+// The shipped frame list cannot be written (a folder stands where the file
+// goes): the frame's image, already appended to the store, is taken out.
+TEST_F(CatalogueTest, AFailedListWriteLeavesNothingInTheStore)
+{
+    ASSERT_TRUE(QDir().mkpath(resources() + "/frame_info"));
+    QKResourceMgr mgr;
+    EXPECT_FALSE(mgr.addFrameResource_userDefined(image("b.png"), false));
+    EXPECT_EQ(mgr.getFrameCount(), 0);
+    EXPECT_TRUE(QKResourceFlyWeight::resourceFlyWeight()->imageInfoInfile_identify(3, "Frame_b.png").isEmpty());
+    EXPECT_TRUE(QFileInfo(resources() + "/frame_info").isDir());
 }
 
 TEST_F(CatalogueTest, PhotoLookups)

@@ -1,6 +1,7 @@
 // The ".tsy" store: layout, names, removal and damaged files.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -289,6 +290,32 @@ TEST_F(StoreTest, IndexedLookupMatchesALinearScanAndFollowsChangesOnDisk)
     ASSERT_EQ(other.size(), file.size());
     ASSERT_TRUE(writeFile(storePath("frame.tsy"), other));
     agree(other);
+}
+
+// The same inode, the same length and the modification time put back (as
+// "touch -r" does): only the change time tells the new bytes from the old.
+TEST_F(StoreTest, RewrittenInPlaceWithItsTimePutBackIsReadAgain)
+{
+    QKResourceFlyWeight store;
+    const QByteArray first = referenceStore({{"Frame_old", QByteArray(16, 'a')}});
+    const QByteArray second = referenceStore({{"Frame_new", QByteArray(16, 'b')}});
+    ASSERT_EQ(first.size(), second.size());
+    const QString path = storePath("frame.tsy");
+    ASSERT_TRUE(writeFile(path, first));
+    ASSERT_FALSE(store.imageInfoInfile_identify(kFrame, "Frame_old").isEmpty());
+
+    QFile file(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(second), second.size());
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_EQ(QFileInfo(path).lastModified(), modified);
+
+    EXPECT_TRUE(store.imageInfoInfile_identify(kFrame, "Frame_old").isEmpty());
+    EXPECT_FALSE(store.imageInfoInfile_identify(kFrame, "Frame_new").isEmpty());
 }
 
 TEST_F(StoreTest, StoreWithoutFileOrTypeFindsNothing)
