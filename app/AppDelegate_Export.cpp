@@ -131,5 +131,7 @@ QImage AppDelegate::disposeImageData_withType(const QImage& image, int type)
 
 void AppDelegate::viewFileAtFinder(const QString& path)
 {
-    QKDesktopHandoff(desktopBridge()).revealFile(path);
+    if (!QKDesktopHandoff(desktopBridge()).revealFile(path))
+        alertFailure(QStringLiteral("The collage was saved as %1.").arg(path),
+                     QStringLiteral("No file manager or other program could be found to show it."));
 }

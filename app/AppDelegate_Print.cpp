@@ -135,8 +135,11 @@ void AppDelegate::setImageTodesktop(QObject*)
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
     const int n = nextDesktopImageNumber(entries);
     const QString path = QStringLiteral("%1/%2%3.jpg").arg(folder, QStringLiteral("desktopImage")).arg(n);
-    // A failed write shows up as the desktop's refusal of a missing file.
-    saveImage_toDisk_usingFormat(presentCollageImage(*this), path, QStringLiteral("JPEG"));
+    QString writeError;
+    if (!saveImage_toDisk_usingFormat(presentCollageImage(*this), path, QStringLiteral("JPEG"), &writeError)) {
+        alertFailure(QStringLiteral("The desktop picture could not be written to %1.").arg(path), writeError);
+        return;
+    }
     const QString error = QKDesktopHandoff(desktopBridge()).setDesktopPicture(path);
     if (!error.isEmpty())
         outputSide().presentError(m_mainWindow, error);
@@ -150,12 +153,20 @@ void AppDelegate::saveWithEmail(QObject*)
     // The attachment needs a file; it is kept in the caches folder, replaced
     // by the next message's.
     const QString folder = platform::cachesPath();
-    if (!platform::ensureDirectory(folder))
+    if (!platform::ensureDirectory(folder)) {
+        alertFailure(QStringLiteral("The collage could not be attached to a message."),
+                     QStringLiteral("The folder %1 cannot be made.").arg(folder));
         return;
+    }
     const QString path = folder + QStringLiteral("/Collage.jpeg");
-    if (!saveImage_toDisk_usingFormat(image, path, QStringLiteral("JPEG")))
+    QString writeError;
+    if (!saveImage_toDisk_usingFormat(image, path, QStringLiteral("JPEG"), &writeError)) {
+        alertFailure(QStringLiteral("The collage could not be attached to a message."), writeError);
         return;
-    QKDesktopHandoff(desktopBridge()).composeMail(path);
+    }
+    if (!QKDesktopHandoff(desktopBridge()).composeMail(path))
+        alertFailure(QStringLiteral("No new message could be opened."),
+                     QStringLiteral("No mail program was found; the picture is at %1.").arg(path));
 }
 
 QString AppDelegate::helpCopyFolder()
@@ -172,9 +183,19 @@ void AppDelegate::openHelpFiles(QObject*)
     const QString copy = folder + QStringLiteral("/Tessaly.pdf");
     if (found && QFileInfo::exists(copy))
         QFile::remove(copy);
-    if (found)
-        QFile::copy(source, copy);
-    QKDesktopHandoff(desktopBridge()).openDocument(copy);
+    if (found && !QFile::copy(source, copy)) {
+        alertFailure(QStringLiteral("The help document could not be opened."),
+                     QStringLiteral("It could not be copied to %1.").arg(folder));
+        return;
+    }
+    if (!QFileInfo::exists(copy)) {
+        alertFailure(QStringLiteral("The help document could not be opened."),
+                     QStringLiteral("It is missing from the application's resources."));
+        return;
+    }
+    if (!QKDesktopHandoff(desktopBridge()).openDocument(copy))
+        alertFailure(QStringLiteral("The help document could not be opened."),
+                     QStringLiteral("No program to show PDF documents was found; the document is at %1.").arg(copy));
 }
 
 void AppDelegate::feedbackAndSupport(QObject*)

@@ -96,7 +96,7 @@ bool QKDesktopHandoff::composeMail(const QString& attachmentPath)
     return m_bridge.startProgram(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), attachmentPath});
 }
 
-void QKDesktopHandoff::revealFile(const QString& path)
+bool QKDesktopHandoff::revealFile(const QString& path)
 {
     QString error;
     const QVariantList args{QStringList{QUrl::fromLocalFile(path).toString()}, QString()};
@@ -104,8 +104,8 @@ void QKDesktopHandoff::revealFile(const QString& path)
                                 QStringLiteral("/org/freedesktop/FileManager1"),
                                 QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"), args,
                                 &error))
-        return;
-    m_bridge.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        return true;
+    return m_bridge.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 bool QKDesktopHandoff::openDocument(const QString& path)

@@ -16,8 +16,9 @@ public:
     QString setDesktopPicture(const QString& path);
     // A new message with the file attached; false when nothing could open one.
     bool composeMail(const QString& attachmentPath);
-    // Shows the file selected in the file manager, or at least its folder.
-    void revealFile(const QString& path);
+    // Shows the file selected in the file manager, or at least its folder;
+    // false when nothing could show either.
+    bool revealFile(const QString& path);
     bool openDocument(const QString& path);
 
     static const QString kPortalService;

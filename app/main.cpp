@@ -1,15 +1,44 @@
 #include <QApplication>
 #include <QImageReader>
+#include <QMessageBox>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QUrl>
+
+#include <cstdio>
 
 #include "app/MainWindow.h"
 #include "app/QKNamedImage.h"
 #include "canvas/AppDelegate.h"
+#include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "model/QKModelClasses.h"
 #include "platform/DisplayDensity.h"
 #include "platform/Paths.h"
 #include "platform/Version.h"
 #include "sharesocial/flickr/URLEventRelay.h"
+
+namespace {
+
+// The canvas draws with OpenGL. Without a context Qt cannot paint the window
+// at all and the application would vanish at its first paint, so the check
+// comes before the window is shown; empty when a context can be made and
+// used, else why not.
+QString openGLUnavailableReason()
+{
+    QOpenGLContext context;
+    context.setFormat(QKOpenGLView::canvasSurfaceFormat());
+    if (!context.create())
+        return QStringLiteral("No OpenGL context can be made on this display.");
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return QStringLiteral("An OpenGL context was made but cannot be used on this display.");
+    context.doneCurrent();
+    return {};
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -42,6 +71,16 @@ int main(int argc, char* argv[])
     // Photos up to about 256 megapixels (4 bytes each).
     QImageReader::setAllocationLimit(1024);
     QKRegisterModelClasses();
+
+    const QString noOpenGL = openGLUnavailableReason();
+    if (!noOpenGL.isEmpty()) {
+        const QString message =
+            QStringLiteral("%1 cannot start: it draws the collage with OpenGL, and %2")
+                .arg(platform::bundleName(), noOpenGL.left(1).toLower() + noOpenGL.mid(1));
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        QMessageBox::critical(nullptr, platform::bundleName(), message);
+        return 1;
+    }
 
     MainWindow window;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, window.appDelegate(),

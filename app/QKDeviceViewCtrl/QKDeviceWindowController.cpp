@@ -1,5 +1,9 @@
 #include "app/QKDeviceViewCtrl/QKDeviceWindowController.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
@@ -320,9 +324,13 @@ QString QKDeviceWindowController::freeFileName(const QString& folder, const QStr
     if (!platform::isSafeFileName(name))
         return {};
     const QDir dir(folder);
+    // Free means nothing at all stands there: QFileInfo::exists follows a
+    // symbolic link and calls a dangling one free.
     auto isFree = [&](const QString& candidate) {
-        return platform::isSafeFileName(candidate) && !taken.contains(candidate)
-               && !QFileInfo::exists(dir.filePath(candidate));
+        if (!platform::isSafeFileName(candidate) || taken.contains(candidate))
+            return false;
+        struct stat info;
+        return ::lstat(QFile::encodeName(dir.filePath(candidate)).constData(), &info) != 0 && errno == ENOENT;
     };
     if (isFree(name))
         return name;

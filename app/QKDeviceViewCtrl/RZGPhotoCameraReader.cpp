@@ -9,6 +9,12 @@
 
 #include <gphoto2/gphoto2.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -577,10 +583,18 @@ void RZGPhotoCameraReader::Private::download(qint64 ticket, quint64 id, qint64 i
     gp_file_unref(file);
     if (written) {
         temp.close();
-        // QFile::rename never replaces an existing file.
-        written = !QFileInfo::exists(target) && QFile::rename(temp.fileName(), target);
+        // The name is taken in one step that neither replaces nor follows
+        // whatever stands there, a symbolic link included: QFile::rename
+        // falls back to writing through the name when a rename is refused.
+        const QByteArray from = QFile::encodeName(temp.fileName());
+        const QByteArray to = QFile::encodeName(target);
+        written = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
         if (written)
             temp.setAutoRemove(false);
+        else if (errno == EINVAL || errno == ENOSYS)
+            // A file system without that kind of rename: a hard link is made
+            // under the new name, which fails as well when anything is there.
+            written = ::link(from.constData(), to.constData()) == 0;
     }
     if (!written)
         platform::logWarning(platform::lcApp(), QStringLiteral("camera image not saved as %1").arg(target));

@@ -263,7 +263,10 @@ QWidget* QKMatterCtrl::loadView()
     _ikMatterView->setDragEnabled(true);
     _ikMatterView->setDragDropMode(QAbstractItemView::DragDrop);
     _ikMatterView->setDefaultDropAction(Qt::CopyAction);
-    // Drops are judged here, not by the list view's own item moves.
+    // Drops are judged here, not by the list view's own item moves. The
+    // viewport itself must take drops: otherwise the window hands them to the
+    // list view, which passes them on to nobody.
+    _ikMatterView->viewport()->setAcceptDrops(true);
     _ikMatterView->viewport()->installEventFilter(this);
 
     connect(_addBtn, &QPushButton::clicked, this, [this] { addMatter(_addBtn); });

@@ -199,6 +199,9 @@ TEST_F(DeviceWindowTest, CameraNamesBecomeSafeFreeNamesInTheFolder)
     EXPECT_EQ(QKDeviceWindowController::freeFileName(folder, "a.jpg", {"a-2.jpg"}), "a-3.jpg");
     EXPECT_EQ(QKDeviceWindowController::freeFileName(folder, ".hidden", {".hidden"}), ".hidden-2");
     EXPECT_EQ(QKDeviceWindowController::freeFileName(folder, "a/b.jpg", {}), QString());
+    // A symbolic link takes its name, even one that points at nothing.
+    ASSERT_TRUE(QFile::link(folder + "/nowhere/none.jpg", folder + "/c.jpg"));
+    EXPECT_EQ(QKDeviceWindowController::freeFileName(folder, "c.jpg", {}), "c-2.jpg");
     EXPECT_EQ(QKDeviceWindowController::freeFileName(folder, QString(300, 'x') + ".jpg", {}), QString());
 }
 

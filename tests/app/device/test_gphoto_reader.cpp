@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <mutex>
@@ -148,6 +149,19 @@ TEST_F(DirectoryCameraTest, FailuresLoseNothingAndLeaveNoTemporaryFiles)
     EXPECT_EQ(reader->downloadItem_item_saveName(0, 99, QString()), 0);
     EXPECT_EQ(targetEntries(), QStringList{"one.jpg"});
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(target).dir().filePath("escape.jpg")));
+}
+
+// A symbolic link that points out of the folder, to nothing: the download
+// neither follows it nor reports success.
+TEST_F(DirectoryCameraTest, ADanglingLinkInTheFolderIsNotFollowed)
+{
+    const QString outside = tessaly::test::freshDir(QStringLiteral("outside")) + "/planted.jpg";
+    ASSERT_TRUE(QFile::link(outside, target + "/one.jpg"));
+    EXPECT_FALSE(RZCameraReader::isSuccessStatus(download(itemNamed("one.jpg"), QString())));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo(target + "/one.jpg").isSymLink());
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"one.jpg"});
 }
 
 TEST_F(DirectoryCameraTest, ACancelledDownloadEndsAsAFailure)

@@ -63,6 +63,8 @@ public:
     };
     bool busAnswers = true;
     bool programsSucceed = true;
+    // Whether the desktop's opener finds a program for what it is given.
+    bool urlsOpen = true;
     QString desktop;
     QList<BusCall> busCalls;
     QList<Program> programs;
@@ -89,7 +91,7 @@ public:
     bool openUrl(const QUrl& url) override
     {
         opened.append(url);
-        return true;
+        return urlsOpen;
     }
     QString currentDesktop() const override { return desktop; }
 };

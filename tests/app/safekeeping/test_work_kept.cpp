@@ -1,10 +1,17 @@
 // Paths on which the user's work used to be lost: each case drives the real
 // window and controller and reads the files back afterwards.
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
 
 #include <unistd.h>
 
 #include "app/QKOutImageFormatCtrl.h"
+#include "app/QKiPhoto/QKMatterCtrl.h"
+#include "model/QKMatter.h"
 #include "tests/app/safekeeping/SafekeepingFixture.h"
 
 // User templates UA, UB and UC; UB is open with an edit when UA's category is
@@ -125,4 +132,94 @@ TEST_F(Safekeeping, MovingASlotIsWorkTheCloseQuestionProtects)
     window->closeAction()->trigger();
     EXPECT_EQ(closeQuestions, 1);
     EXPECT_TRUE(window->isVisible());
+}
+
+namespace {
+
+QKMatterCtrl* photoPanelOf(AppDelegate* d)
+{
+    for (QKViewCtrl* p : d->tempCtrlArr())
+        if (auto* photos = dynamic_cast<QKMatterCtrl*>(p))
+            return photos;
+    return nullptr;
+}
+
+// Drops files on a widget as the window system delivers a drop.
+void dropFiles(QWidget* target, const QStringList& paths, const QPoint& at)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+QString writePicture(const QString& path)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    picture.save(path);
+    return path;
+}
+
+} // namespace
+
+// Photos dropped with a user category chosen, on the photo browser and on
+// the canvas: a fresh read of the photo list finds them in that category.
+TEST_F(Safekeeping, DroppedPhotosKeepTheirCategoryOnTheNextStart)
+{
+    storeCategories({"Drop"});
+    addUserTemplate("DropU", "Drop");
+    makeWindow();
+    choose("Drop", "DropU");
+    QKMatterCtrl* photos = photoPanelOf(d);
+    ASSERT_NE(photos, nullptr);
+    photos->newClass(nullptr);
+    const auto category = photos->categoryNamed("Untitled1");
+    ASSERT_TRUE(category);
+    photos->selectCategory(category);
+    const QString folder = tessaly::test::freshDir("drops");
+
+    dropFiles(photos->ikMatterView()->viewport(), {writePicture(folder + "/browser.png")}, {20, 20});
+    const QPointF slotMiddle = [&] {
+        const platform::Point v = d->changeAffineTransform().apply(platform::Point{250, 200});
+        return QPointF(v.x, window->collageShowView()->frameSize().height - v.y) * d->imageScaling();
+    }();
+    dropFiles(window->collageShowView(), {writePicture(folder + "/canvas.png")}, slotMiddle.toPoint());
+
+    QKResourceMgr fresh;
+    QStringList categories;
+    for (int i = 0; i < fresh.getMatterCount(); ++i)
+        categories << fresh.getMatterAtIndex(i)->resourceName() + ":" + fresh.getMatterAtIndex(i)->matterCategory();
+    EXPECT_TRUE(categories.contains("browser:Untitled1")) << categories.join(", ").toStdString();
+    EXPECT_TRUE(categories.contains("canvas:Untitled1")) << categories.join(", ").toStdString();
+}
+
+// Category names are joined with "_" in what templates and photos store: a
+// name with "_" is refused in both panels, as one with "/" is.
+TEST_F(Safekeeping, CategoryNamesWithAnUnderscoreAreRefused)
+{
+    storeCategories({"Under"});
+    addUserTemplate("UnderU", "Under");
+    makeWindow();
+    const auto templates = panel->categoryNamed("Under");
+    ASSERT_TRUE(templates);
+    panel->outlineView_setObjectValue_byItem("Sum_mer", templates);
+    EXPECT_TRUE(panel->categoryNamed("Under"));
+    EXPECT_FALSE(panel->categoryNamed("Sum_mer"));
+    EXPECT_EQ(std::dynamic_pointer_cast<QKTemplate>(reread()->getTemplateByIdentify("UnderU"))->templateCategory(),
+              "Under");
+
+    QKMatterCtrl* photos = photoPanelOf(d);
+    ASSERT_NE(photos, nullptr);
+    photos->newClass(nullptr);
+    const auto node = photos->categoryNamed("Untitled1");
+    ASSERT_TRUE(node);
+    photos->outlineView_setObjectValue_byItem("Sum_mer", node);
+    EXPECT_EQ(node->selfCategory(), "Untitled1");
+    EXPECT_FALSE(photos->categoryNamed("Sum_mer"));
 }

@@ -1,0 +1,197 @@
+// Commands that used to fail in silence: each failure is shown on the main
+// window with its reason, where the user started the command.
+#include <QFileDialog>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "app/QKOutImageFormatCtrl.h"
+#include "app/QKiPhoto/QKMatterCtrl.h"
+#include "platform/Paths.h"
+#include "tests/app/safekeeping/SafekeepingFixture.h"
+
+TEST_F(Safekeeping, OutputCommandsThatFailSayWhy)
+{
+    storeCategories({"Said"});
+    addUserTemplate("SaidU", "Said");
+    const QString resources = qEnvironmentVariable("TESSALY_RESOURCES");
+    tessaly::test::writeFile(resources + "/Tessaly.pdf", "%PDF help");
+    // The picture folder cannot be made: a file stands where it goes.
+    const QString pictures = tessaly::test::freshDir("said-pictures");
+    tessaly::test::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs",
+                             QStringLiteral("XDG_PICTURES_DIR=\"%1\"\n").arg(pictures).toUtf8());
+    tessaly::test::writeFile(platform::picturesPath(), "in the way");
+    const QString exports = tessaly::test::freshDir("said-exports");
+
+    makeWindow();
+    choose("Said", "SaidU");
+    const struct {
+        const char* path;
+        QAction* action;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"export, no program to show the file", window->savePhotoAction(),
+         [&] {
+             side->folder = exports;
+             d->outImageFormatCtrl()->setOutFilename("Shown");
+             bridge->busAnswers = false;
+             bridge->urlsOpen = false;
+         },
+         "No file manager"},
+        {"export, name too long with its extension", window->savePhotoAction(),
+         [&] { d->outImageFormatCtrl()->setOutFilename(QString(252, QLatin1Char('n'))); }, "cannot be used as a file name"},
+        {"desktop picture that cannot be written", window->setImageTodesktopAction(), [] {}, "desktop picture"},
+        {"mail without a mail program", window->saveWithEmailAction(),
+         [&] {
+             bridge->busAnswers = false;
+             bridge->programsSucceed = false;
+         },
+         "No mail program"},
+        {"help without a program for PDF", window->helpAction(), [&] { bridge->urlsOpen = false; }, "PDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        side->alerts.clear();
+        bridge->busAnswers = true;
+        bridge->programsSucceed = true;
+        bridge->urlsOpen = true;
+        c.arrange();
+        c.action->trigger();
+        ASSERT_EQ(side->alerts.size(), 1);
+        EXPECT_TRUE(side->alerts.first().contains(QLatin1String(c.reason))) << side->alerts.first().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(exports + "/Shown.png")) << "the export itself was written";
+}
+
+// A thumbnail change of the open template: the open collage follows its new
+// identify, so Save goes into it with the new thumbnail, and deleting it
+// still asks. A refused file (gone, or not a picture) changes nothing.
+TEST_F(Safekeeping, ThumbnailChangeOfTheOpenTemplate)
+{
+    storeCategories({"Thumb"});
+    addUserTemplate("ThumbU", "Thumb");
+    makeWindow();
+    choose("Thumb", "ThumbU");
+    QStringList notices;
+    panel->setNotice([&notices](const QString& message) { notices.append(message); });
+    const QString folder = tessaly::test::freshDir("thumb-files");
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(folder + "/new.png"));
+    tessaly::test::writeFile(folder + "/notes.txt", "not a picture");
+    tessaly::test::writeFile(folder + "/broken.png", "\x89PNG\r\n\x1a\n cut short");
+    // The context menu's command opens the file panel; the test answers it.
+    auto changeThumbnail = [this](const QString& file) {
+        panel->modifyThumbnailMenu();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                QObject::disconnect(dialog, &QFileDialog::finished, nullptr, nullptr);
+                dialog->close();
+            }
+        panel->importPanelDidEnd(true, {QUrl::fromLocalFile(file)});
+    };
+    for (const QString& refused : {folder + "/missing.png", folder + "/notes.txt", folder + "/broken.png"}) {
+        SCOPED_TRACE(refused.toStdString());
+        changeThumbnail(refused);
+        EXPECT_EQ(openIdentify(), "ThumbU");
+        EXPECT_EQ(countOf(*reread(), "ThumbU"), 1);
+    }
+    EXPECT_EQ(notices.size(), 3);
+
+    changeThumbnail(folder + "/new.png");
+    EXPECT_EQ(openIdentify(), "ThumbU_1");
+    EXPECT_EQ(d->templateID(), "ThumbU_1");
+    const QString thumbnail = d->getPresentTemplate()->thumbnailID();
+    EXPECT_NE(thumbnail, "defaultthumbailID");
+    EXPECT_FALSE(d->canRemoveTemplateByIdentify("ThumbU_1")) << "deleting the open template asks";
+
+    dragOnCanvas({250, 200}, {350, 260});
+    window->saveTemplateAction()->trigger();
+    const auto read = reread();
+    EXPECT_EQ(countOf(*read, "ThumbU"), 0) << "the old identify does not come back";
+    ASSERT_EQ(countOf(*read, "ThumbU_1"), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<QKTemplate>(read->getTemplateByIdentify("ThumbU_1"))->thumbnailID(), thumbnail);
+}
+
+// On a display without OpenGL the program says so, on its standard error and
+// in an alert, and ends with a failure status instead of vanishing.
+TEST(StartUpWithoutOpenGL, SaysSoAndExitsWithAFailure)
+{
+#ifndef TESSALY_APP
+    GTEST_SKIP() << "the program is not part of this build";
+#else
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("QT_XCB_GL_INTEGRATION", "none");
+    app.setProcessEnvironment(environment);
+    app.start(QStringLiteral(TESSALY_APP), {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    QByteArray said;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            app.waitForReadyRead(50);
+            said += app.readAllStandardError();
+            return said.contains("OpenGL") || app.state() == QProcess::NotRunning;
+        },
+        20000))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("cannot start")) << said.toStdString();
+    // The alert is up; Return answers it, as the user's OK does.
+    QByteArray windows;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            windows.clear();
+            tessaly::test::runProgram("xdotool",
+                                      {"search", "--onlyvisible", "--pid", QString::number(app.processId())},
+                                      &windows);
+            return !windows.trimmed().isEmpty() || app.state() == QProcess::NotRunning;
+        },
+        20000));
+    const QString window = QString::fromLatin1(windows.trimmed()).section(QLatin1Char('\n'), -1);
+    tessaly::test::runProgram("xdotool", {"windowfocus", window});
+    tessaly::test::runProgram("xdotool", {"key", "--window", window, "Return"});
+    ASSERT_TRUE(app.waitForFinished(20000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(app.exitCode(), 0);
+#endif
+}
+
+// Photos that do not decode are refused at import with the alert an empty
+// file gets, whether chosen in the open panel or dropped on the browser.
+TEST_F(Safekeeping, PhotosThatDoNotDecodeAreRefusedAtImport)
+{
+    storeCategories({"Decode"});
+    addUserTemplate("DecodeU", "Decode");
+    makeWindow();
+    QKMatterCtrl* photos = nullptr;
+    for (QKViewCtrl* p : d->tempCtrlArr())
+        if (auto* m = dynamic_cast<QKMatterCtrl*>(p))
+            photos = m;
+    ASSERT_NE(photos, nullptr);
+    QStringList reported;
+    photos->setUnreadableReport([&reported](QWidget*, const QStringList& paths) { reported += paths; });
+    const QString folder = tessaly::test::freshDir("decode");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    ASSERT_TRUE(picture.save(folder + "/good.jpg"));
+    const QByteArray jpeg = tessaly::test::readFile(folder + "/good.jpg");
+    tessaly::test::writeFile(folder + "/empty.jpg", QByteArray());
+    tessaly::test::writeFile(folder + "/corrupt.jpg", QByteArray("\xff\xd8\xff") + QByteArray(200, '\x13'));
+    tessaly::test::writeFile(folder + "/truncated.jpg", jpeg.left(24));
+    const QStringList refused = {folder + "/empty.jpg", folder + "/corrupt.jpg", folder + "/truncated.jpg"};
+
+    photos->setOpenPanel([&](QWidget*, const QString&, const QStringList&,
+                             std::function<void(bool, const QList<QUrl>&)> done) {
+        QList<QUrl> urls;
+        for (const QString& path : refused + QStringList{folder + "/good.jpg"})
+            urls.append(QUrl::fromLocalFile(path));
+        done(true, urls);
+    });
+    const int before = QKResourceMgr::shareResourceMgr()->getMatterCount();
+    photos->addMatter();
+    EXPECT_EQ(QKResourceMgr::shareResourceMgr()->getMatterCount(), before + 1) << "only the good photo";
+    EXPECT_EQ(reported, refused);
+}
