@@ -48,10 +48,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 // The one line a start writes, once the first collage has been drawn: the
 // moment the application is ready, for the desktop's log and for the check of
 // an installed build. Scene 0 is the template's background, so a frame with
-// scenes shows a collage.
+// scenes, drawn once a template is open, shows a collage. (The scene list is
+// the process's own, so it may hold scenes before this window opened any.)
 void MainWindow::reportFirstCollageOnScreen()
 {
-    if (!m_delegate || !m_collageShowView || m_collageShowView->scenesCount() == 0)
+    if (!m_delegate || !m_collageShowView || m_collageShowView->scenesCount() == 0
+        || m_delegate->templateID().isEmpty())
         return;
     disconnect(m_firstCollageWatch);
     platform::logMessage(platform::lcApp(), QStringLiteral("Showing template %1").arg(m_delegate->templateID()));
