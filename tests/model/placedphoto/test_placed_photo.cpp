@@ -281,6 +281,37 @@ TEST_F(PlacedPhoto, RenderingTurnsAndFlipsThePicture)
     EXPECT_EQ(out.pixel(19, 0), kGreen);
 }
 
+// The picture is kept at the size it was last drawn: drawn larger (the canvas
+// zoomed in, a bigger output) it is decoded again at that size, so it stays
+// sharp; drawn smaller it is not decoded again until it is far too large.
+TEST_F(PlacedPhoto, PictureIsDecodedAgainWhenDrawnLarger)
+{
+    const QString identify = storePhoto(QStringLiteral("sizes.png"), encode(quadrants(400, 200), "png"));
+    auto layout = QKResourceLayout::initWithResourceID_withPos(identify, platform::Rect(0, 0, 40, 20));
+    struct Step {
+        double w, h;
+        QSize kept;
+    };
+    const Step steps[] = {
+        {40, 20, {40, 20}},
+        {100, 50, {100, 50}},   // larger: decoded again
+        {80, 40, {100, 50}},    // a little smaller: kept
+        {800, 400, {400, 200}}, // never larger than the file
+        {40, 20, {40, 20}},     // far smaller: the memory is given back
+    };
+    for (const Step& step : steps) {
+        layout->setResourcePos(platform::Rect(0, 0, step.w, step.h));
+        const QImage out = layout->drawResourceLayout(0);
+        ASSERT_EQ(out.size(), QSize(int(step.w), int(step.h))) << step.w;
+        EXPECT_EQ(layout->cacheImage().size(), step.kept) << step.w;
+        // Decoded at the size drawn, the quadrants' border stays a sharp edge.
+        if (step.kept == out.size()) {
+            EXPECT_EQ(out.pixel(int(step.w) / 2 - 1, 0), kRed) << step.w;
+            EXPECT_EQ(out.pixel(int(step.w) / 2, 0), kGreen) << step.w;
+        }
+    }
+}
+
 TEST_F(PlacedPhoto, RenderingWithoutAPictureGivesNone)
 {
     const QString identify = storePhoto(QStringLiteral("small.png"), encode(quadrants(4, 4), "png"));
