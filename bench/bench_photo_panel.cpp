@@ -134,6 +134,18 @@ void FirstScreen(benchmark::State& state)
         return;
     }
     TitlesModel titles;
+    // The first view a process shows pays for the style and fonts; neither
+    // side is timed with that.
+    {
+        std::unique_ptr<QListView> view(floorView(&titles));
+        view->show();
+        waitForPaint(view->viewport());
+        auto panel = std::make_unique<QKMatterCtrl>(QStringLiteral("QKMatterView"));
+        panel->view()->resize(kPanel);
+        panel->view()->show();
+        waitForPaint(panel->ikMatterView()->viewport());
+        drain();
+    }
     double ours = 0, floor = 0;
     qint64 runs = 0;
     for (auto _ : state) {
