@@ -298,8 +298,14 @@ void AppDelegate::editToolBarActionChanged(std::int32_t code)
             _textPanel->popupColorPanel();
         return;
     case QKEditToolBar::kMoveRedEye:
-        if (photo)
+        if (photo) {
+            // Without a word the button would seem to do nothing.
+            if (!photo->removeRedEye() && !photo->redEyeRemovalFindsEyes()) {
+                if (QKEditToolBarInterface* toolBar = editToolBar())
+                    toolBar->showNote(QStringLiteral("No red eyes were found: the photo is unchanged."));
+            }
             photo->setRemoveRedEye(true);
+        }
         commonRefresh();
         return;
     default:

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -455,6 +456,12 @@ void QKEditToolBar::imageEffectChanged(QAction* item)
 {
     const std::int32_t code = actionCodeForEffectTitle(item ? platform::plainMenuTitle(item->text()) : QString());
     QKNotificationCenter().post(QKEditToolBarActionChangedNotification, int(code), this);
+}
+
+void QKEditToolBar::showNote(const QString& note)
+{
+    QWidget* anchor = _moveRedEye && _moveRedEye->isVisible() ? static_cast<QWidget*>(_moveRedEye) : this;
+    QToolTip::showText(anchor->mapToGlobal(QPoint(0, anchor->height())), note, anchor);
 }
 
 void QKEditToolBar::imageEffect(QKButton* sender)

@@ -92,6 +92,8 @@ public:
     QKButton* buttonWithIdentifier(const QString& identifier) const;
     QKButton* effectButton() const { return _imageEffect; }
     QMenu* effectMenu() const { return _effectMenu; }
+    // A tool tip under the red-eye button.
+    void showNote(const QString& note) override;
 
     // The toolbar's height and the buttons' size as the layout starts from.
     static constexpr int kButtonSize = 28;

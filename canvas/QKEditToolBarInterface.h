@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 #include "platform/Geometry.h"
@@ -30,4 +32,7 @@ public:
     virtual bool hasSuperview() const = 0;
     virtual void addToScrollView() = 0;
     virtual void removeFromSuperview() = 0;
+    // A short note to the user next to the toolbar, gone at the next move
+    // of the pointer; a toolbar that shows no notes ignores it.
+    virtual void showNote(const QString& note) { (void)note; }
 };

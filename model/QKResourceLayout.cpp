@@ -211,6 +211,21 @@ QSize QKResourceLayout::pictureSize()
     return _pictureSize;
 }
 
+bool QKResourceLayout::redEyeRemovalFindsEyes()
+{
+    const bool redEye = _removeRedEye;
+    const std::int32_t effect = _imageEffect;
+    _removeRedEye = false;
+    _imageEffect = 0;
+    const QImage placed = drawResourceLayout(0);
+    _removeRedEye = redEye;
+    _imageEffect = effect;
+    if (placed.isNull())
+        return false;
+    // The mover hands back its very input when it corrected nothing.
+    return QKRedEyeMover(placed, QString()).outputImage().cacheKey() != placed.cacheKey();
+}
+
 QImage QKResourceLayout::drawResourceLayout(double unused)
 {
     Q_UNUSED(unused);

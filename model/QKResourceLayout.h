@@ -51,6 +51,9 @@ public:
     // Red-eye removal when the flag is on, then the effect when the type is
     // not 0. No picture in gives no picture.
     QImage createEffect(const QImage& image) const;
+    // Whether red-eye removal finds eyes to correct in the photo as placed
+    // (turned and flipped, before any effect).
+    bool redEyeRemovalFindsEyes();
 
     // The photo's picture turned, flipped, corrected and filtered, one pixel
     // per template unit at the size of the photo's rectangle (rounded to whole

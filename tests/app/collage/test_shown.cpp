@@ -1,9 +1,13 @@
 // What the user sees around the collage: the selection and edit toolbar
-// after adding a calendar.
+// after adding a calendar, the word after a red-eye removal that found nothing.
+
+#include <QToolTip>
 
 #include "canvas/QKButton.h"
 #include "canvas/QKEditToolBar.h"
 #include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
+#include "model/QKRedEyeMover/QKRedEyeMover.h"
+#include "platform/image/EyeDetector.h"
 #include "tests/app/collage/CollageWindow.h"
 
 using namespace collage_test;
@@ -28,4 +32,42 @@ TEST(Shown, NewCalendarIsSelectedWithItsOwnToolbar)
     EXPECT_FALSE(toolBar->buttonWithIdentifier(QStringLiteral("leftFlip"))->isVisibleTo(toolBar));
     EXPECT_TRUE(toolBar->buttonWithIdentifier(QStringLiteral("upDraw"))->isVisibleTo(toolBar));
     EXPECT_EQ(QKOpenGLSelectPathMgr::shareSelectPathMgr()->selectPaths().size(), 1);
+}
+
+namespace {
+
+// Finds one eye, round the middle of any picture.
+class MiddleEyeDetector : public platform::EyeDetector {
+public:
+    std::vector<QRect> findEyes(const QImage& picture, int) override
+    {
+        return {QRect(picture.width() / 2 - 30, picture.height() / 2 - 30, 60, 60)};
+    }
+};
+
+} // namespace
+
+// Red-eye removal that corrects says nothing; one that finds nothing says so.
+TEST(Shown, RedEyeWithNoEyeFoundTellsTheUser)
+{
+    CollageWindow w;
+    w.open({800, 600}, [](QKTemplate& t) {
+        CollageWindow::addPlainSlot(t, Rect(100, 100, 300, 200));
+        CollageWindow::addPlainSlot(t, Rect(450, 100, 300, 200));
+    });
+    QImage eye(300, 200, QImage::Format_RGB32);
+    eye.fill(Qt::white);
+    QPainter(&eye).fillRect(140, 90, 20, 20, QColor(220, 10, 10));
+    w.dropPhoto(CollageWindow::addPhoto(eye), 0);
+    QToolTip::hideText();
+    QKRedEyeMover::setEyeDetector(std::make_shared<MiddleEyeDetector>());
+    w.d->editToolBarActionChanged(QKEditToolBar::kMoveRedEye);
+    QKRedEyeMover::setEyeDetector(nullptr);
+    EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+
+    w.dropPhoto(CollageWindow::addPhoto(twoColours(300, 200, Qt::red, Qt::blue)), 1);
+    w.d->editToolBarActionChanged(QKEditToolBar::kMoveRedEye);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("unchanged"))) << QToolTip::text().toStdString();
+    EXPECT_TRUE(w.slotAt(1)->resourceLayout()->removeRedEye());
 }
