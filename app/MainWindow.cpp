@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -270,6 +271,12 @@ void MainWindow::buildAdditions()
     m_addTextBtn->setToolTip(tr("Add a text to the collage (%1)").arg(m_addText->shortcut().toString(QKeySequence::NativeText)));
     m_addCalendarBtn = makeButton(tr("Add Calendar"));
     buttons->addStretch(1);
+    m_zoomLabel = new QLabel(row);
+    m_zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    m_zoomLabel->setToolTip(tr("Zoom: how large one collage pixel shows"));
+    buttons->addWidget(m_zoomLabel);
+    connect(m_collageShowView, &QKOpenGLView::zoomPercentChanged, m_zoomLabel,
+            [this](double percent) { m_zoomLabel->setText(tr("%1%").arg(qRound(percent))); });
     m_saveBtn = makeButton(tr("Save"));
     m_shareBtn = makeButton(tr("Share"));
 

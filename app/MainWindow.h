@@ -11,6 +11,7 @@ class QKCenterShadowView;
 class QKOpenGLView;
 class QKScrollView;
 class QKWindowContentView;
+class QLabel;
 class QMenu;
 class QToolButton;
 
@@ -81,6 +82,8 @@ public:
     // button pops up (the share button pops up shareMenu()).
     QToolButton* saveButton() const { return m_saveBtn; }
     QToolButton* shareButton() const { return m_shareBtn; }
+    // The zoom the canvas shows, in percent, under the canvas.
+    QLabel* zoomLabel() const { return m_zoomLabel; }
     QMenu* saveMenu() const { return m_saveMenu; }
 
     // Alignment and even spacing of a multiple selection: Edit > Arrange and
@@ -155,6 +158,7 @@ private:
     QToolButton* m_addCalendarBtn = nullptr;
     QToolButton* m_saveBtn = nullptr;
     QToolButton* m_shareBtn = nullptr;
+    QLabel* m_zoomLabel = nullptr;
     QMenu* m_saveMenu = nullptr;
     QMenu* m_arrangeMenu = nullptr;
     QList<QAction*> m_arrangeActions;

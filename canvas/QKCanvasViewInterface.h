@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRectF>
 
 #include <cstdint>
 
@@ -71,6 +72,14 @@ public:
     virtual void setFrameSize(const platform::Size& size) = 0;
     // Origin (0, 0), the frame's size.
     virtual platform::Rect bounds() const = 0;
+    // A rectangle of canvas-view space in the widget's own pixels (y down),
+    // where an in-place editor over it goes.
+    virtual QRectF widgetRectOfViewRect(const platform::Rect& rect) const
+    {
+        const platform::Size frame = frameSize();
+        return QRectF(rect.origin.x, frame.height - rect.origin.y - rect.size.height, rect.size.width,
+                      rect.size.height);
+    }
 
     // ---- Zoom --------------------------------------------------------------
     // The collage rectangle for a collage of that size at the current zoom

@@ -5,6 +5,7 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 
+#include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "canvas/QKScaleChangeView.h"
 
 namespace {
@@ -151,9 +152,17 @@ void QKScrollView::mouseMoveEvent(QMouseEvent* event)
     QScrollArea::mouseMoveEvent(event);
 }
 
+void QKScrollView::layoutDocument()
+{
+    if (auto* canvas = qobject_cast<QKOpenGLView*>(widget()))
+        canvas->layoutInViewport(viewport()->size());
+}
+
 void QKScrollView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
+    // The viewport changed (the window, or scrollers coming and going).
+    layoutDocument();
     // A resize brings the bar back to its top place.
     if (_scaleChangeView)
         setScaleChangeViewDefault();
@@ -183,8 +192,16 @@ platform::Rect QKScrollView::documentVisibleRect() const
     const QRectF unzoomed(zoomed.x() / m_scaling, zoomed.y() / m_scaling, zoomed.width() / m_scaling,
                           zoomed.height() / m_scaling);
     const double docHeight = document->height() / m_scaling;
-    const platform::Rect visible = platform::imageToYUpRect(unzoomed, docHeight);
-    const platform::Rect frame(0, 0, document->width() / m_scaling, docHeight);
+    platform::Rect visible = platform::imageToYUpRect(unzoomed, docHeight);
+    platform::Rect frame(0, 0, document->width() / m_scaling, docHeight);
+    // The canvas shows only part of its space at a zoom: its widget's bottom
+    // left is that part's origin.
+    if (const auto* canvas = qobject_cast<const QKOpenGLView*>(document)) {
+        const platform::Rect part = canvas->shownRect();
+        visible.origin.x += part.origin.x;
+        visible.origin.y += part.origin.y;
+        frame.origin = part.origin;
+    }
     const platform::Rect shown = platform::rectIntersection(visible, frame);
     return shown.isNull() ? platform::Rect() : shown;
 }
@@ -193,6 +210,7 @@ void QKScrollView::scalingChanged(double factor)
 {
     if (factor > 0)
         m_scaling = factor;
+    layoutDocument();
     // The document resizes itself for the zoom; bring the scrollers along now
     // rather than at the next layout pass.
     if (QWidget* document = widget())

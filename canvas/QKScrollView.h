@@ -53,6 +53,8 @@ private:
     void fadeInAnimation();
     void fadeOutAnimation();
     platform::Size barSize() const;
+    // Sizes the canvas for the viewport and the zoom.
+    void layoutDocument();
 
     QKScaleChangeView* _scaleChangeView = nullptr;
     platform::Rect _fadeRect;

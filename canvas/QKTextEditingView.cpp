@@ -107,7 +107,5 @@ void QKTextEditingView::placeEditor()
     if (!canvas || frame.width <= 0)
         return;
     // Canvas-view points are y up; the widget shows them at the layer zoom.
-    const double zoom = canvas->width() / frame.width;
-    const QRectF r = platform::yUpToImageRect(m_frame, frame.height);
-    m_editor->setGeometry(QRectF(r.topLeft() * zoom, r.size() * zoom).toAlignedRect());
+    m_editor->setGeometry(m_canvas->widgetRectOfViewRect(m_frame).toAlignedRect());
 }

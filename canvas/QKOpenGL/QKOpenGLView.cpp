@@ -307,6 +307,8 @@ void QKOpenGLView::setNeedsDisplay(bool needsDisplay)
 
 platform::Size QKOpenGLView::frameSize() const
 {
+    if (laidOut())
+        return m_frameSize;
     // A resize from outside (a layout, the scroll area, a resize while
     // hidden) sets the frame; one made by setFrameSize keeps the exact,
     // possibly fractional, frame.
@@ -320,7 +322,77 @@ platform::Size QKOpenGLView::frameSize() const
 void QKOpenGLView::setFrameSize(const platform::Size& size)
 {
     m_frameSize = size;
+    if (m_viewportSize.isValid()) {
+        relayout();
+        return;
+    }
     resize(int(std::lround(size.width * m_layerScaling)), int(std::lround(size.height * m_layerScaling)));
+}
+
+platform::Rect QKOpenGLView::layoutCollageRect() const
+{
+    if (!m_delegate)
+        return bounds();
+    const platform::Size collage = m_delegate->templateSize();
+    if (!(collage.width > 0) || !(collage.height > 0))
+        return bounds();
+    // A kept zoom shows the rectangle last drawn; every other status settles
+    // on the fit.
+    if (m_bounds.scalingChangedStatus() == QKCollageBounds::kKeep && !m_bounds.drawImageRect().isNull())
+        return m_bounds.drawImageRect();
+    return QKCollageBounds::fitRect(collage, m_frameSize, nullptr);
+}
+
+void QKOpenGLView::layoutInViewport(const QSize& viewport)
+{
+    if (!viewport.isValid() || viewport.isEmpty())
+        return;
+    m_viewportSize = viewport;
+    relayout();
+}
+
+void QKOpenGLView::relayout()
+{
+    if (!m_viewportSize.isValid())
+        return;
+    const double m = m_layerScaling;
+    const platform::Rect r = layoutCollageRect();
+    const double needW = r.size.width * m, needH = r.size.height * m;
+    const int w = std::max(m_viewportSize.width(), int(std::ceil(needW - 1e-6)));
+    const int h = std::max(m_viewportSize.height(), int(std::ceil(needH - 1e-6)));
+    // Centred while it fits; from the collage's own edge where it scrolls.
+    const double ox = needW <= m_viewportSize.width() ? r.origin.x + r.size.width / 2 - w / (2 * m) : r.origin.x;
+    const double oy = needH <= m_viewportSize.height() ? r.origin.y + r.size.height / 2 - h / (2 * m) : r.origin.y;
+    const platform::Point origin{ox, oy};
+    const QSize size(w, h);
+    if (origin == m_shownOrigin && size == m_laidOutSize && size == this->size())
+        return;
+    m_shownOrigin = origin;
+    m_laidOutSize = size;
+    resize(size);
+    updateBackArea(shownRect());
+    update();
+}
+
+platform::Rect QKOpenGLView::shownRect() const
+{
+    if (laidOut())
+        return platform::Rect(m_shownOrigin, platform::Size{width() / m_layerScaling, height() / m_layerScaling});
+    return bounds();
+}
+
+double QKOpenGLView::zoomPercent() const
+{
+    return m_bounds.imageScaling() * m_layerScaling * 100;
+}
+
+QRectF QKOpenGLView::widgetRectOfViewRect(const platform::Rect& rect) const
+{
+    const platform::Rect shown = shownRect();
+    const double m = m_layerScaling;
+    return QRectF((rect.origin.x - shown.origin.x) * m,
+                  (shown.origin.y + shown.size.height - rect.origin.y - rect.size.height) * m, rect.size.width * m,
+                  rect.size.height * m);
 }
 
 platform::Rect QKOpenGLView::bounds() const
@@ -381,7 +453,7 @@ void QKOpenGLView::initializeGL()
         _backgroundScene = QKOpenGLScene::initWithImage(namedImage(QStringLiteral("mid_bg")));
     if (!_testScene)
         _testScene = QKOpenGLScene::initWithImage(namedImage(QStringLiteral("alpha_bg")));
-    updateBackArea(bounds());
+    updateBackArea(shownRect());
     // The layers go with the context that holds them.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
             [this] {
@@ -394,7 +466,7 @@ void QKOpenGLView::initializeGL()
 
 void QKOpenGLView::resizeGL(int, int)
 {
-    updateBackArea(bounds());
+    updateBackArea(shownRect());
 }
 
 void QKOpenGLView::updateBackArea(const platform::Rect& rect)
@@ -457,7 +529,8 @@ void QKOpenGLView::paintGL()
                                    color.r, color.g, color.b, color.a,
                                    double(_backgroundScene ? _backgroundScene->revision() : 0),
                                    double(_testScene ? _testScene->revision() : 0),
-                                   double(background ? background->revision() : 0)};
+                                   double(background ? background->revision() : 0),
+                                   m_shownOrigin.x, m_shownOrigin.y};
     std::vector<std::uint64_t> elements;
     if (collage) {
         const qint64 count = mgr->scenesCount();
@@ -473,17 +546,28 @@ void QKOpenGLView::paintGL()
     }
     if (collage)
         drawSelectArea(outlineRect);
+
+    if (collage && m_viewportSize.isValid()) {
+        // The collage may have changed size or place since the layout (a new
+        // canvas size): lay out again once this frame is done.
+        QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
+    }
+    if (zoomPercent() != m_shownZoomPercent) {
+        m_shownZoomPercent = zoomPercent();
+        emit zoomPercentChanged(m_shownZoomPercent);
+    }
 }
 
 void QKOpenGLView::drawBack()
 {
     QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
     const double k = devicePixelRatioF() * m_layerScaling;
-    const platform::Size frame = frameSize();
+    const platform::Rect shown = shownRect();
     gl->glMatrixMode(GL_PROJECTION);
     gl->glLoadIdentity();
-    gl->glViewport(0, 0, int(frame.width * k), int(frame.height * k));
-    gl->glOrtho(0, frame.width, 0, frame.height, -1, 1);
+    gl->glViewport(0, 0, int(shown.size.width * k), int(shown.size.height * k));
+    gl->glOrtho(shown.origin.x, shown.origin.x + shown.size.width, shown.origin.y,
+                shown.origin.y + shown.size.height, -1, 1);
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();
     if (_backgroundScene)
@@ -497,7 +581,9 @@ void QKOpenGLView::applyCollageViewport(const platform::Rect& r)
     QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
     gl->glMatrixMode(GL_PROJECTION);
     gl->glLoadIdentity();
-    gl->glViewport(int(r.origin.x * k), int(r.origin.y * k), int(r.size.width * k), int(r.size.height * k));
+    const platform::Point o = laidOut() ? m_shownOrigin : platform::Point{0, 0};
+    gl->glViewport(int((r.origin.x - o.x) * k), int((r.origin.y - o.y) * k), int(r.size.width * k),
+                   int(r.size.height * k));
     gl->glOrtho(r.origin.x, r.origin.x + r.size.width, r.origin.y, r.origin.y + r.size.height, -1, 1);
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();
@@ -506,7 +592,8 @@ void QKOpenGLView::applyCollageViewport(const platform::Rect& r)
 QRect QKOpenGLView::sceneDeviceBounds(int from, int to, const platform::Rect& r) const
 {
     const double k = devicePixelRatioF() * m_layerScaling;
-    const double vx = int(r.origin.x * k), vy = int(r.origin.y * k);
+    const platform::Point o = laidOut() ? m_shownOrigin : platform::Point{0, 0};
+    const double vx = int((r.origin.x - o.x) * k), vy = int((r.origin.y - o.y) * k);
     const double vw = int(r.size.width * k), vh = int(r.size.height * k);
     if (!(r.size.width > 0) || !(r.size.height > 0))
         return {};
@@ -573,7 +660,9 @@ void QKOpenGLView::drawSelectArea(const platform::Rect& r)
 platform::Point QKOpenGLView::viewPoint(const QPointF& widgetPosition) const
 {
     const QPointF unzoomed = widgetPosition / m_layerScaling;
-    return platform::imageToYUpPoint(unzoomed, frameSize().height);
+    const platform::Rect shown = shownRect();
+    const platform::Point p = platform::imageToYUpPoint(unzoomed, shown.size.height);
+    return {p.x + shown.origin.x, p.y + shown.origin.y};
 }
 
 int QKOpenGLView::clickCount(const QMouseEvent* event)

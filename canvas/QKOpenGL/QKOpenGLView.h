@@ -80,6 +80,26 @@ public:
     std::int32_t scalingChangedStatus() const { return m_bounds.scalingChangedStatus(); }
     double layerScaling() const { return m_layerScaling; }
 
+    // Inside a scroll view the widget shows the collage rather than the whole
+    // zoomed frame: at least the viewport's size, the zoomed collage centred
+    // in it while it fits, exactly the zoomed collage along a side where it
+    // does not, so the scrollers reach every part of it and nothing else.
+    // The scroll view calls this whenever its viewport or the zoom changes.
+    void layoutInViewport(const QSize& viewport);
+    // The part of canvas-view space the widget shows (y up): the frame
+    // outside a scroll view.
+    platform::Rect shownRect() const;
+    // What one collage pixel spans on screen at the current zoom, in percent.
+    double zoomPercent() const;
+    // A canvas-view rectangle in the widget's own (y-down) pixels.
+    QRectF widgetRectOfViewRect(const platform::Rect& rect) const override;
+
+signals:
+    // The zoom the user sees changed (zoomPercent()).
+    void zoomPercentChanged(double percent);
+
+public:
+
     // How many of the paths have a photo extension the catalogue supports.
     static qint64 legalImageCount(const QStringList& paths);
 
@@ -161,6 +181,16 @@ private:
     bool m_usesLayers = true;
     platform::Size m_frameSize;
     double m_layerScaling = 1.0;
+    // Set by layoutInViewport: the viewport it was laid out for, the size it
+    // gave the widget and the canvas-view point at the widget's bottom left.
+    QSize m_viewportSize;
+    QSize m_laidOutSize;
+    platform::Point m_shownOrigin{0, 0};
+    double m_shownZoomPercent = 0;
+    bool laidOut() const { return m_laidOutSize.isValid() && size() == m_laidOutSize; }
+    // The collage rectangle the layout is made for, without stepping the zoom.
+    platform::Rect layoutCollageRect() const;
+    void relayout();
     platform::Point m_mouseLocation;
     bool m_isPressAltKey = false;
     bool m_isPressCmdKey = false;

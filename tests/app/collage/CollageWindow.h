@@ -122,7 +122,7 @@ struct CollageWindow {
     // Widget pixel of a canvas-view point (y up).
     QPointF widgetPoint(const platform::Point& p) const
     {
-        return QPointF(p.x, view()->frameSize().height - p.y) * view()->layerScaling();
+        return view()->widgetRectOfViewRect(platform::Rect(p.x, p.y, 0, 0)).topLeft();
     }
     QPointF widgetPointOfTemplate(const platform::Point& p) const
     {
