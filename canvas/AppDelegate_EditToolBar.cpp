@@ -1,7 +1,6 @@
 #include "canvas/AppDelegate.h"
 
 #include <QAbstractScrollArea>
-#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -74,12 +73,12 @@ QKEditToolBarInterface* AppDelegate::editToolBar()
     _editToolBar = toolBar;
     _editToolBarView = toolBar;
     // The toolbar lives on the scroll view while shown and alone otherwise:
-    // whichever goes first, the controller forgets it or deletes it.
+    // whichever goes first, the controller forgets it or deletes it (in its
+    // destructor, while the members this forgets still exist).
     connect(toolBar, &QObject::destroyed, this, [this] {
         _editToolBar = nullptr;
         _editToolBarView = nullptr;
     });
-    connect(this, &QObject::destroyed, toolBar, [guard = QPointer<QKEditToolBar>(toolBar)] { delete guard.data(); });
     return toolBar;
 }
 

@@ -2,6 +2,7 @@
 
 #include "canvas/QKCanvasAppSideInterface.h"
 #include "canvas/QKCanvasViewInterface.h"
+#include "canvas/QKEditToolBar.h"
 #include "canvas/QKScrollViewInterface.h"
 #include "model/QKResourceLayout.h"
 #include "model/QKResourceMgr.h"
@@ -29,6 +30,7 @@ AppDelegate::~AppDelegate()
     // earlier (tests) must not leave observers pointing at it.
     for (const platform::ObserverToken& token : _canvasObservers)
         QKNotificationCenter().removeObserver(token);
+    delete _editToolBar;
 }
 
 void AppDelegate::registerCanvasNotifications()

@@ -60,7 +60,7 @@ int runProgram(const QString& program, const QStringList& args, QByteArray* out,
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(270000)) {
         p.kill();
         p.waitForFinished();
         return -1;

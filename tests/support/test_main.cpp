@@ -14,6 +14,25 @@
 
 #include "tests/support/TestSupport.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build reads the suppressions for system libraries by default, so
+// that running a test program by hand or listing its tests reports only our
+// own leaks. LSAN_OPTIONS from the environment still has the last word.
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" TESSALY_LSAN_SUPPRESSIONS;
+}
+
+// Qt unloads plugins, and libgphoto2 its camera drivers, with everything they
+// brought in, before the leak checker looks at exit; a leak inside an unloaded
+// library names no module that a suppression could match, and its addresses
+// may even be taken for another library loaded there later. Nothing unloads.
+extern "C" int dlclose(void*)
+{
+    return 0;
+}
+#endif
+
 int main(int argc, char** argv)
 {
 #ifndef TESSALY_TEST_NEEDS_DISPLAY

@@ -121,7 +121,7 @@ TEST_F(ClipArtPanel, AddedClipArtIsTaggedAllAndListedLastCorruptFilesAreReported
 
     const QString good = writePicture(dir, "mine.png", Qt::blue);
     const QString corrupt = dir + "/broken.png";
-    ASSERT_TRUE(writeFile(corrupt, QByteArray("\x89PNG\r\n\x1a\nnot really a picture", 30)));
+    ASSERT_TRUE(writeFile(corrupt, QByteArrayLiteral("\x89PNG\r\n\x1a\nnot really a picture")));
 
     // The corrupt file alone: nothing changes, nothing is retagged.
     panel->importFiles(true, {QUrl::fromLocalFile(corrupt)});
