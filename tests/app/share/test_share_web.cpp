@@ -25,6 +25,17 @@
 #include "platform/net/HttpFetcher.h"
 #include "sharesocial/RZShareSocial.h"
 #include "sharesocial/RZShareSocialSettings.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The web engine's own code (Chromium inside Debian's QtWebEngine) frees some
+// of its objects through a sized delete of another type as its pages close;
+// the check for that would stop every web-window test at the first page it
+// closes. Only this program loads pages; every other check stays on.
+extern "C" const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
 #include "sharesocial/RZWebViewWindow.h"
 #include "sharesocial/facebook/RZFacebook.h"
 #include "sharesocial/flickr/FlickrAPIContext.h"
