@@ -7,6 +7,9 @@
 #include <QResizeEvent>
 
 #include "app/QKMainWindowLayout.h"
+#include "app/shadowView.h"
+#include "platform/image/ImageShadow.h"
+#include "platform/image/RoundedRectMask.h"
 
 QKWindowContentView::QKWindowContentView(QWidget* parent) : QWidget(parent)
 {
@@ -92,24 +95,38 @@ void QKWindowContentView::paintEvent(QPaintEvent* event)
     if (!above.isEmpty())
         painter.fillRect(above, QBrush(namedImage(QStringLiteral("bg"))));
 
-    // The strips' shadow: grey 222, offset one point right and down, blurred
-    // over 13 points, under rounded corners of 10.
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    constexpr int kBlur = 13;
     for (const QPointer<QWidget>& view : m_shadowed) {
         if (!view || !view->isVisible())
             continue;
-        const QRect frame = view->geometry().translated(1, 1);
-        for (int step = kBlur; step > 0; step -= 2) {
-            const double spread = step * 0.5;
-            QColor color(222 - 40, 222 - 40, 222 - 40);
-            color.setAlphaF(0.05 + 0.25 * (1.0 - double(step) / kBlur));
-            QPainterPath path;
-            path.addRoundedRect(QRectF(frame).adjusted(-spread, -spread, spread, spread), 10 + spread, 10 + spread);
-            painter.fillPath(path, color);
-        }
+        const QImage shadow = stripShadow(view->size());
+        painter.drawImage(view->geometry().topLeft() - QPoint(kShadowMargin, kShadowMargin), shadow);
     }
+}
+
+QImage QKWindowContentView::stripShadow(const QSize& size)
+{
+    for (const auto& [cachedSize, image] : m_shadowCache)
+        if (cachedSize == size)
+            return image;
+    // The strip's rounded shape, with room around it for the blur to spread.
+    const QSize whole = size + QSize(2 * kShadowMargin, 2 * kShadowMargin);
+    const QImage coverage = platform::RoundedRectMask::make(
+        whole, QRectF(kShadowMargin, kShadowMargin, size.width(), size.height()), shadowView::kCornerRadius,
+        shadowView::kCornerRadius);
+    QImage shape(whole, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::white);
+    shape = platform::RoundedRectMask::clip(shape, coverage);
+    platform::ShadowStyle style;
+    style.offset = QPointF(1, -1);
+    style.blurRadius = 13;
+    style.red = style.green = style.blue = 222.f / 255.f;
+    style.alpha = 1.f;
+    const QImage shadow = platform::ImageShadow::shadowFor(shape, style);
+    // Two strips, and a window resized now and then: a few sizes suffice.
+    if (m_shadowCache.size() >= 4)
+        m_shadowCache.removeFirst();
+    m_shadowCache.append({size, shadow});
+    return shadow;
 }
 
 void QKWindowContentView::resizeEvent(QResizeEvent* event)

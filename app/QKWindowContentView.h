@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <utility>
 
 // The main window's content view: draws the bottom bar (left cap, stretched
 // middle, right cap) and fills the rest with the window pattern; keeps its
@@ -28,6 +29,12 @@ public:
 
     // Children drawn with the strip shadow behind them.
     void addShadowedView(QWidget* child);
+
+    // The shadow drawn behind a strip of `size`: device grey 222, blurred over
+    // 13 points and moved one point right and down; its picture reaches
+    // kShadowMargin past the strip on every side.
+    QImage stripShadow(const QSize& size);
+    static constexpr int kShadowMargin = 24;
 
     // Height of the bottom bar.
     int bottomBarHeight() const;
@@ -53,4 +60,5 @@ private:
     // resize event carries no old size, so it is kept here.
     QSize m_layoutSize;
     QList<QPointer<QWidget>> m_shadowed;
+    QList<std::pair<QSize, QImage>> m_shadowCache;
 };

@@ -87,6 +87,32 @@ TEST(StartUp, StripsSitBesideTheCentreView)
     EXPECT_LE(centre.bottom() + 1, window.contentView()->height() - window.contentView()->bottomBarHeight());
 }
 
+TEST(StartUp, StripShadowsLightenThePatternBesideThem)
+{
+    MainWindow window;
+    ASSERT_TRUE(showAndWait(window));
+    QApplication::processEvents();
+    // The content view's own drawing, without the strips and overlays on it.
+    QImage shown(window.contentView()->size(), QImage::Format_ARGB32_Premultiplied);
+    window.contentView()->render(&shown, {}, {}, QWidget::DrawWindowBackground);
+    const QList<shadowView*> strips = window.contentView()->findChildren<shadowView*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(strips.size(), 2);
+    const QImage pattern = QKWindowContentView::namedImage(QStringLiteral("bg"));
+    for (shadowView* strip : strips) {
+        const QRect frame = strip->geometry();
+        const int y = frame.center().y();
+        // A light grey shadow (222) over the darker pattern: three points
+        // off either side, it shows lighter than the pattern, and never
+        // lighter than itself.
+        for (const QPoint at : {QPoint(frame.left() - 3, y), QPoint(frame.right() + 3, y)}) {
+            SCOPED_TRACE(at.x());
+            const int red = shown.pixelColor(at).red();
+            EXPECT_GT(red, pattern.pixelColor(at.x() % pattern.width(), at.y() % pattern.height()).red());
+            EXPECT_LE(red, 222);
+        }
+    }
+}
+
 TEST(StartUp, StripsAndCanvasFollowTheWindowSize)
 {
     MainWindow window;
