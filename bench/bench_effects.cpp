@@ -3,8 +3,10 @@
 // ours and libvips's alternately in the same iterations and reports both
 // times and how many times faster ours is (x_vips). The photo is opaque, so
 // libvips gets its three colour bands: an alpha band would only add work that
-// ours, which keeps the opaque alpha as it is, does not do. Copying the
-// picture once is the floor for per-pixel effects.
+// ours, which keeps the opaque alpha as it is, does not do. The floor for a
+// per-pixel effect is one plain copy of the picture's bytes into a buffer
+// that already exists; Ours and Effect time it in the same iterations and
+// report how many copies an effect costs (x_copy).
 // libvips before Qt: glib uses `signals` as a name, Qt as a keyword.
 #include <vips/vips8>
 
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -49,15 +52,50 @@ void setRate(benchmark::State& state)
     state.counters["MP/s"] = benchmark::Counter(kMegapixels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One memcpy of the photo into a buffer made, and its pages touched, before
+// any timing: what reading and writing every pixel once costs at the least.
+class CopyFloor {
+public:
+    CopyFloor() : m_buffer(size_t(photo().sizeInBytes()), 1) {}
+    double run()
+    {
+        const QImage& input = photo();
+        return seconds([&] {
+            std::memcpy(m_buffer.data(), input.constBits(), m_buffer.size());
+            benchmark::ClobberMemory();
+        });
+    }
+
+private:
+    std::vector<uchar> m_buffer;
+};
+
 void Ours(benchmark::State& state)
 {
     const int type = int(state.range(0));
     const QImage& input = photo();
+    CopyFloor floor;
+    double ours = 0, copy = 0;
     for (auto _ : state) {
-        QImage out = QKImageEffect(input, type).outImage();
-        benchmark::DoNotOptimize(out.constBits());
+        const double t = seconds([&] {
+            QImage out = QKImageEffect(input, type).outImage();
+            benchmark::DoNotOptimize(out.constBits());
+        });
+        ours += t;
+        state.SetIterationTime(t);
+        copy += floor.run();
     }
     setRate(state);
+    const double n = double(state.iterations());
+    state.counters["copy_ms"] = copy / n * 1e3;
+    state.counters["x_copy"] = ours / copy;
 }
 
 VImage recomb(const VImage& in, std::vector<double> m3)
@@ -123,19 +161,13 @@ VImage vipsInput()
         .copy_memory();
 }
 
-double seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void Effect(benchmark::State& state)
 {
     const int type = int(state.range(0));
     const QImage& input = photo();
     const VImage rgb = vipsInput();
-    double ours = 0, theirs = 0;
+    CopyFloor floor;
+    double ours = 0, theirs = 0, copy = 0;
     bool oursFirst = true;
     for (auto _ : state) {
         auto runOurs = [&] {
@@ -162,11 +194,14 @@ void Effect(benchmark::State& state)
             runOurs();
         }
         oursFirst = !oursFirst;
+        copy += floor.run();
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = ours / n * 1e3;
     state.counters["vips_ms"] = theirs / n * 1e3;
+    state.counters["copy_ms"] = copy / n * 1e3;
     state.counters["x_vips"] = theirs / ours;
+    state.counters["x_copy"] = ours / copy;
 }
 
 void Vips(benchmark::State& state)
@@ -182,13 +217,11 @@ void Vips(benchmark::State& state)
     setRate(state);
 }
 
-void CopyOnce(benchmark::State& state)
+void Copy(benchmark::State& state)
 {
-    const QImage& input = photo();
-    for (auto _ : state) {
-        QImage out = input.copy();
-        benchmark::DoNotOptimize(out.constBits());
-    }
+    CopyFloor floor;
+    for (auto _ : state)
+        state.SetIterationTime(floor.run());
     setRate(state);
 }
 
@@ -206,8 +239,8 @@ void RedEye(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(CopyOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Ours)->DenseRange(1, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Copy)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(Ours)->DenseRange(1, 7)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(Effect)->DenseRange(1, 7)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(Vips)->DenseRange(1, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RedEye)->Unit(benchmark::kMillisecond)->UseRealTime();
