@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "app/QKBackGroundView.h"
+#include "app/QKElidingComboBox.h"
 #include "app/QKColorDialogPanel.h"
 #include "app/QKNamedImage.h"
 #include "app/QKTextFieldFormat.h"
@@ -206,11 +207,13 @@ QWidget* QKBaseSetCtrl::loadView()
     aspectRow->addStretch();
     sizeForm->addRow(QStringLiteral("Orientation:"), aspectRow);
 
-    _btnSelectCanvasSize = new QComboBox;
+    // The device names are long: the pop-up has the whole width of the box.
+    _btnSelectCanvasSize = new QKElidingComboBox;
     _btnSelectCanvasSize->setObjectName(QStringLiteral("_btnSelectCanvasSize"));
     _btnSelectCanvasSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _btnSelectCanvasSize->setMinimumContentsLength(12);
-    sizeForm->addRow(QStringLiteral("Device:"), _btnSelectCanvasSize);
+    sizeForm->addRow(new QLabel(QStringLiteral("Device:")));
+    sizeForm->addRow(_btnSelectCanvasSize);
     _tfAdapteDevice = new QLabel;
     _tfAdapteDevice->setObjectName(QStringLiteral("_tfAdapteDevice"));
     _tfAdapteDevice->setWordWrap(true);

@@ -30,8 +30,8 @@ QPushButton* QKCustomView::checkBtn()
         box->setFocusPolicy(Qt::NoFocus);
         box->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         box->setIconSize(checked.size());
-        // 10 points above the bottom edge, y up.
-        box->setGeometry(450, height() - 10 - checked.height(), checked.width(), checked.height());
+        box->resize(checked.size());
+        placeCheckBtn();
         connect(box, &QPushButton::toggled, this, [this] { checkBtnAction(); });
         _checkBtn = box;
         box->show();
@@ -59,9 +59,19 @@ void QKCustomView::paintEvent(QPaintEvent*)
 void QKCustomView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The box keeps 10 points from the bottom whatever the window's size.
-    if (_checkBtn)
-        _checkBtn->move(450, height() - 10 - _checkBtn->height());
+    placeCheckBtn();
+}
+
+void QKCustomView::placeCheckBtn()
+{
+    if (!_checkBtn)
+        return;
+    // Centred just under the "Click anywhere to start" hint: the row of
+    // buttons along the bottom bar, which the overlay covers, starts and ends
+    // where the window's width puts it, so any place in the bar would lie
+    // over one of them at some width.
+    const QRectF hint = QKNamedImage::tipsStartHintIn(QSizeF(size()));
+    _checkBtn->move(qRound(hint.center().x() - _checkBtn->width() / 2.0), qRound(hint.bottom()) + 6);
 }
 
 void QKCustomView::mousePressEvent(QMouseEvent* event)

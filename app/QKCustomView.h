@@ -30,6 +30,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void placeCheckBtn();
+
     bool _bHint = true;
     QPointer<QPushButton> _checkBtn;
 };

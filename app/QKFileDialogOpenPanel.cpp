@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "app/QKFileDialogFit.h"
 #include "model/vocabulary/QKLocalizedString.h"
 
 void QKFileDialogOpenPanel::beginOpenPanel(QWidget* parent, const QStringList& extensions,
@@ -19,7 +20,7 @@ void QKFileDialogOpenPanel::beginOpenPanel(QWidget* parent, const QStringList& e
         patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
     if (!patterns.isEmpty())
         panel->setNameFilter(QFileDialog::tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
-    panel->resize(panel->width(), 500);
+    fitFileDialog(panel);
     panel->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, done = std::move(done)](int result) {
         if (done)

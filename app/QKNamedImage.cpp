@@ -60,9 +60,15 @@ QImage checkBox(bool checked)
     return image;
 }
 
+// The tips picture's own size and its "Click anywhere to start" box; the
+// overlay stretches the picture, and the don't-show-again box sits under
+// that hint.
+const QSize kTipsSize(1000, 700);
+const QRectF kStartHint(250, 560, 500, 60);
+
 QImage tipsImage()
 {
-    QImage image = blank(1000, 700);
+    QImage image = blank(kTipsSize.width(), kTipsSize.height());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(image.rect(), QColor(0, 0, 0, 150));
@@ -78,7 +84,7 @@ QImage tipsImage()
         {{40, 60, 300, 90}, "Choose a template or your photos here"},
         {{350, 260, 300, 120}, "Drag photos onto the collage, then click a photo to edit it"},
         {{660, 60, 300, 90}, "Change the canvas, background, borders and calendar here"},
-        {{250, 560, 500, 60}, "Click anywhere to start"},
+        {kStartHint, "Click anywhere to start"},
     };
     for (const Hint& hint : hints) {
         painter.setBrush(QColor(255, 255, 255, 30));
@@ -208,6 +214,13 @@ QImage QKNamedImage::draw(const QString& name)
     if (name == QLatin1String("right"))
         return alignmentIcon(1);
     return {};
+}
+
+QRectF QKNamedImage::tipsStartHintIn(const QSizeF& shown)
+{
+    const double sx = shown.width() / kTipsSize.width();
+    const double sy = shown.height() / kTipsSize.height();
+    return QRectF(kStartHint.x() * sx, kStartHint.y() * sy, kStartHint.width() * sx, kStartHint.height() * sy);
 }
 
 QIcon QKNamedImage::applicationIcon()

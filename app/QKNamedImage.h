@@ -2,6 +2,8 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 // The application's named pictures that are drawn rather than shipped: the
@@ -18,6 +20,9 @@ public:
     // The application icon at the sizes a desktop asks for, drawn from the
     // same SVG that is installed into the icon theme.
     static QIcon applicationIcon();
+    // Where the tips picture's "Click anywhere to start" hint lands when the
+    // picture is stretched over `shown` (y down).
+    static QRectF tipsStartHintIn(const QSizeF& shown);
 
 private:
     static QImage draw(const QString& name);

@@ -1,6 +1,7 @@
 #include "app/QKWidgetOutputSide.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -8,7 +9,11 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
+#include "app/QKFileDialogFit.h"
 #include "model/vocabulary/QKLocalizedString.h"
+#include "platform/Defaults.h"
+
+const QString QKWidgetOutputSide::kLastExportFolderKey = QStringLiteral("QKLastExportFolder");
 
 void QKWidgetOutputSide::chooseExportFolder(QWidget* parent, QWidget* accessory,
                                             std::function<void(const QString& folder)> chosen)
@@ -20,8 +25,14 @@ void QKWidgetOutputSide::chooseExportFolder(QWidget* parent, QWidget* accessory,
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly, true);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setWindowTitle(QStringLiteral("Export"));
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
-    panel->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    // The panel opens where the last export went, as the platform's panel
+    // does, and in Pictures the first time (or when that folder is gone).
+    const QString last = platform::Defaults::standardUserDefaults().stringForKey(kLastExportFolderKey);
+    panel->setDirectory(!last.isEmpty() && QFileInfo(last).isDir()
+                            ? last
+                            : QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     if (accessory) {
         if (auto* grid = qobject_cast<QGridLayout*>(panel->layout())) {
             grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
@@ -42,8 +53,15 @@ void QKWidgetOutputSide::chooseExportFolder(QWidget* parent, QWidget* accessory,
     }
     QObject::connect(panel, &QDialog::finished, panel, [panel, chosen](int result) {
         const QStringList files = panel->selectedFiles();
-        chosen(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
+        const QString folder = result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString();
+        if (!folder.isEmpty()) {
+            platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
+            defaults.setObject_forKey(folder, kLastExportFolderKey);
+            defaults.sync();
+        }
+        chosen(folder);
     });
+    fitFileDialog(panel);
     panel->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     panel->open();
 }

@@ -491,8 +491,9 @@ void QKEditToolBar::paintEvent(QPaintEvent*)
     const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = m_backgroundName == QLatin1String("editToolBar_short") ? 10 : 12;
     QLinearGradient fill(plate.topLeft(), plate.bottomLeft());
-    fill.setColorAt(0, QColor(72, 74, 80, 235));
-    fill.setColorAt(1, QColor(38, 40, 44, 235));
+    // Opaque: the collage under the toolbar must not show through its buttons.
+    fill.setColorAt(0, QColor(72, 74, 80));
+    fill.setColorAt(1, QColor(38, 40, 44));
     p.setPen(QPen(QColor(20, 20, 22, 200), 1));
     p.setBrush(fill);
     p.drawRoundedRect(plate, radius, radius);

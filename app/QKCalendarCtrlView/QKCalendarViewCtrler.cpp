@@ -172,18 +172,23 @@ QWidget* QKCalendarViewCtrler::loadView()
     m_alignYear = makeSegments(page, alignYearRow, m_alignButtons);
     form->addRow(tr("Year align"), alignYearRow);
 
-    auto* monthsRow = new QHBoxLayout;
+    // One control a row: the strip is too narrow for two pop-ups and their
+    // labels, or for the alignment segments and a colour side by side.
+    const auto leftAligned = [](QWidget* control) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(control);
+        row->addStretch();
+        return row;
+    };
     m_startMonth = new QComboBox(page);
     m_visibleMonth = new QComboBox(page);
-    monthsRow->addWidget(m_startMonth);
-    monthsRow->addWidget(new QLabel(tr("months shown"), page));
-    monthsRow->addWidget(m_visibleMonth);
-    form->addRow(tr("First month"), monthsRow);
+    form->addRow(tr("First month"), leftAligned(m_startMonth));
+    form->addRow(tr("Months shown"), leftAligned(m_visibleMonth));
+    monthTextColor = well(false);
+    form->addRow(tr("Month title"), leftAligned(monthTextColor));
     auto* alignMonthRow = new QHBoxLayout;
     m_alignMonth = makeSegments(page, alignMonthRow, m_alignButtons);
-    monthTextColor = well(false);
-    alignMonthRow->addWidget(monthTextColor);
-    form->addRow(tr("Month title"), alignMonthRow);
+    form->addRow(tr("Month align"), alignMonthRow);
     m_spaceMonth = new QSlider(Qt::Horizontal, page);
     m_spaceMonth->setRange(0, 20);
     form->addRow(tr("Month spacing"), m_spaceMonth);

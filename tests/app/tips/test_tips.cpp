@@ -11,6 +11,7 @@
 
 #include "app/QKAboutWndCtrl.h"
 #include "app/QKCustomView.h"
+#include "app/QKNamedImage.h"
 #include "app/QKTipsView.h"
 #include "app/QKTpChangeTips.h"
 #include "model/vocabulary/QKDefaultsKeys.h"
@@ -61,8 +62,10 @@ TEST(TipsOverlay, TickingTheBoxAndClickingStoresNoForTheNextStart)
     EXPECT_TRUE(overlay->isVisible());
     QPushButton* box = overlay->findChild<QPushButton*>();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->x(), 450);
-    EXPECT_EQ(box->geometry().bottom() + 1, 600 - 10);
+    // Centred under the "Click anywhere to start" hint, inside the overlay.
+    EXPECT_NEAR(box->geometry().center().x(), 450, 1);
+    EXPECT_GT(box->y(), QKNamedImage::tipsStartHintIn(QSizeF(900, 600)).bottom());
+    EXPECT_LE(box->geometry().bottom(), 600);
 
     tessaly::test::mouseClick(box, Qt::LeftButton);
     EXPECT_FALSE(overlay->bHint());

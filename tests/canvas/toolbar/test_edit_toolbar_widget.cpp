@@ -205,3 +205,29 @@ TEST(EditToolBarWidget, LivesOnTheScrollViewOnlyWhileShown)
     homeless.addToScrollView();
     EXPECT_FALSE(homeless.hasSuperview());
 }
+
+// The plate hides the collage under it, and a button under the pointer lights
+// up softly on it instead of turning into a light square.
+TEST(EditToolBarWidget, PlateIsOpaqueAndAHoveredButtonStaysOnIt)
+{
+    QWidget window;
+    window.resize(600, 200);
+    auto* bar = new QKEditToolBar(&window);
+    bar->showEditToolBar(1);
+    bar->setParent(&window);
+    bar->setViewFrame({20, 20, bar->viewSize().width, bar->viewSize().height});
+    window.show();
+    QKButton* hovered = bar->buttonWithIdentifier(QStringLiteral("upDraw"));
+    ASSERT_NE(hovered, nullptr);
+    hovered->setAttribute(Qt::WA_UnderMouse, true);
+    const QImage face = bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    // Between two buttons, and in the corner of the hovered one, away from its glyph.
+    const QPoint gap(hovered->x() - 6, bar->height() / 2);
+    const QPoint corner = hovered->geometry().topLeft() + QPoint(2, 2);
+    for (const QPoint& at : {gap, corner}) {
+        const QColor c = face.pixelColor(at);
+        EXPECT_EQ(c.alpha(), 255) << at.x() << "," << at.y();
+        EXPECT_LT(c.lightness(), 128) << at.x() << "," << at.y();
+    }
+}
