@@ -5,7 +5,7 @@
 //
 // The floor, timed in the same iterations and alternating with the export:
 // the 12 photos decoded at the size they are drawn, in parallel, plus one
-// JPEG encode of the 24-megapixel output. Counters: seconds of each, their
+// single-pass JPEG encode of the 24-megapixel output. Counters: seconds of each, their
 // ratio and the peak resident memory the export adds to the process's.
 //
 // BM_PngWrite encodes the rendered collage as PNG and sets it beside Qt's own
@@ -277,9 +277,12 @@ void floorWork()
         QImage photo = reader.read();
         benchmark::DoNotOptimize(photo.constBits());
     });
+    // One plain single-pass encode, by Qt's writer, whatever export uses.
     static const QImage output = flattened(renderedCollage());
     QByteArray bytes;
-    platform::encodeImage(output, platform::ImageFileTypeJPEG, {}, &bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(output);
     benchmark::DoNotOptimize(bytes.data());
 }
 

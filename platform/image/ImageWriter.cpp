@@ -8,6 +8,7 @@
 #include <gif_lib.h>
 #include <openjpeg.h>
 
+#include "platform/image/JpegEncoder.h"
 #include "platform/image/PngEncoder.h"
 
 #include <algorithm>
@@ -438,9 +439,14 @@ bool encodeImage(const QImage& image, int fileType, const QVariantMap& propertie
         return encodeWithQt(image, "bmp", -1, out, errorString);
     case ImageFileTypeGIF:
         return encodeGif(image, out, errorString);
-    case ImageFileTypeJPEG:
-        return encodeWithQt(image, "jpeg", factor < 0 ? -1 : int(std::lround(factor * 100)), out,
-                            errorString);
+    case ImageFileTypeJPEG: {
+        const int quality = factor < 0 ? -1 : int(std::lround(factor * 100));
+        // Ours uses every core; other pixel formats, and pictures with text
+        // or a colour profile to carry, go through Qt's writer.
+        if (JpegEncoder::encode(image, quality, out))
+            return true;
+        return encodeWithQt(image, "jpeg", quality, out, errorString);
+    }
     case ImageFileTypePNG:
         // Ours uses every core; pictures of more than 8 bits a channel keep
         // them through Qt's writer.

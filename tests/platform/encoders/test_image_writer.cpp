@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 
 #include <cmath>
@@ -356,5 +357,69 @@ TEST(ImageWriterPng, BandsReadBackAsTheExactPixels)
                     && p[3] == qAlpha(line[x]);
         }
         EXPECT_TRUE(same) << c.w << "x" << c.h;
+    }
+}
+
+// JPEG is written by every core in bands of whole restart intervals joined
+// into one stream: it decodes (through Qt and through ImageMagick, without a
+// complaint) to exactly the pixels of Qt's own single-pass writer at the same
+// quality, for pictures of one band or many, odd sizes and every 32-bit format;
+// other formats go through Qt's writer.
+TEST(ImageWriterJpeg, BandsDecodeAsOnePassWould)
+{
+    struct Case {
+        int w, h;
+        QImage::Format format;
+        int quality;
+    };
+    const Case cases[] = {
+        {1, 1, QImage::Format_RGB32, -1},
+        {5, 2000, QImage::Format_RGB32, -1},                   // many bands of few columns
+        {1001, 777, QImage::Format_ARGB32_Premultiplied, 90},  // a short last band
+        {333, 129, QImage::Format_ARGB32, 30},                 // one row past the first band
+        {257, 300, QImage::Format_RGB888, -1},
+    };
+    for (const Case& c : cases) {
+        QImage image(c.w, c.h, QImage::Format_RGB32);
+        for (int y = 0; y < c.h; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < c.w; ++x) {
+                const unsigned n = unsigned(x * 2654435761u) ^ unsigned(y * 40503u);
+                line[x] = qRgb((x * 7 + (n & 31)) & 255, (y * 3) & 255, (x + y + int(n >> 29)) & 255);
+            }
+        }
+        image = image.convertToFormat(c.format);
+        const QString name = QStringLiteral("%1x%2").arg(c.w).arg(c.h);
+        const QString dir = freshDir("jpeg-bands");
+
+        QVariantMap properties;
+        if (c.quality >= 0)
+            properties[platform::kImageCompressionFactor] = c.quality / 100.0;
+        const QString path = dir + "/" + name + ".jpg";
+        ASSERT_TRUE(platform::writeImage(image, path, platform::ImageFileTypeJPEG, properties)) << name.toStdString();
+        const QString reference = dir + "/" + name + "-qt.jpg";
+        {
+            QImageWriter writer(reference, "jpeg");
+            writer.setQuality(c.quality);
+            ASSERT_TRUE(writer.write(image));
+        }
+
+        const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
+        const QImage viaQt = QImage(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(viaQt.size(), QSize(c.w, c.h)) << name.toStdString();
+        EXPECT_TRUE(viaQt == expected) << name.toStdString();
+
+        QByteArray rgb, complaints;
+        ASSERT_EQ(runProgram("convert", {"-regard-warnings", path, "-depth", "8", "rgb:-"}, &rgb, &complaints), 0)
+            << name.toStdString() << complaints.toStdString();
+        ASSERT_EQ(rgb.size(), qsizetype(c.w) * c.h * 3) << name.toStdString();
+        bool same = true;
+        for (int y = 0; y < c.h && same; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+            const auto* p = reinterpret_cast<const uchar*>(rgb.constData()) + size_t(y) * c.w * 3;
+            for (int x = 0; x < c.w && same; ++x, p += 3)
+                same = p[0] == qRed(line[x]) && p[1] == qGreen(line[x]) && p[2] == qBlue(line[x]);
+        }
+        EXPECT_TRUE(same) << name.toStdString();
     }
 }
