@@ -10,6 +10,7 @@
 #include "canvas/QKEditToolBarInterface.h"
 #include "canvas/QKScrollViewInterface.h"
 #include "canvas/QKTextPanelInterface.h"
+#include "model/QKRedEyeMover/QKRedEyeMover.h"
 #include "model/QKResourceLayout.h"
 #include "model/QKTemplate.h"
 #include "model/QKTemplateInstance.h"
@@ -299,9 +300,17 @@ void AppDelegate::editToolBarActionChanged(std::int32_t code)
     case QKEditToolBar::kMoveRedEye:
         if (photo) {
             // Without a word the button would seem to do nothing.
-            if (!photo->removeRedEye() && !photo->redEyeRemovalFindsEyes()) {
+            QString note;
+            if (!photo->removeRedEye()) {
+                if (!QKRedEyeMover::isAvailable())
+                    note = QStringLiteral("Red-eye removal is not available: the face detection data "
+                                          "(package opencv-data) is not installed. The photo is unchanged.");
+                else if (!photo->redEyeRemovalFindsEyes())
+                    note = QStringLiteral("No red eyes were found: the photo is unchanged.");
+            }
+            if (!note.isEmpty()) {
                 if (QKEditToolBarInterface* toolBar = editToolBar())
-                    toolBar->showNote(QStringLiteral("No red eyes were found: the photo is unchanged."));
+                    toolBar->showNote(note);
             }
             photo->setRemoveRedEye(true);
         }

@@ -11,6 +11,7 @@
 #include "model/QKResourceFlyWeight.h"
 #include "platform/Log.h"
 #include "platform/image/ImageDecode.h"
+#include "platform/image/ImageOrientation.h"
 #include "platform/image/YUpCanvas.h"
 
 namespace {
@@ -193,12 +194,8 @@ QImage QKResourceLayout::createEffect(const QImage& image) const
     if (image.isNull())
         return image;
     QImage result = image;
-    if (_removeRedEye) {
-        // The store decodes photos upright, so the orientation their file
-        // states is already applied: the mover, given no file, looks for eyes
-        // on the picture as it is and finds them where they show.
-        result = QKRedEyeMover(result, QString()).outputImage();
-    }
+    if (_removeRedEye)
+        result = QKRedEyeMover(result, shownOrientation()).outputImage();
     if (_imageEffect != 0)
         result = QKImageEffect(result, _imageEffect).outImage();
     return result;
@@ -222,8 +219,34 @@ bool QKResourceLayout::redEyeRemovalFindsEyes()
     _imageEffect = effect;
     if (placed.isNull())
         return false;
+    const QImage out = QKRedEyeMover(placed, shownOrientation()).outputImage();
     // The mover hands back its very input when it corrected nothing.
-    return QKRedEyeMover(placed, QString()).outputImage().cacheKey() != placed.cacheKey();
+    const bool found = out.cacheKey() != placed.cacheKey();
+    _redEye = RedEyeResult{placedKey(placed.size()), found ? out : QImage()};
+    return found;
+}
+
+int QKResourceLayout::shownOrientation() const
+{
+    // The linear part of the drawing's transform on a unit square, taken to
+    // rows counted from the top, is the turn from the upright picture to the
+    // shown one; the code wanted maps back, by its transpose.
+    const platform::AffineTransform m =
+        pictureTransform(platform::Size{1, 1}, platform::Size{1, 1}, _resourceRotateDegree, _flipCount);
+    const auto sign = [](double v) { return v > 0.5 ? 1 : v < -0.5 ? -1 : 0; };
+    const int m11 = sign(m.a), m21 = -sign(m.b), m12 = -sign(m.c), m22 = sign(m.d);
+    for (int code = 1; code <= 8; ++code) {
+        const QTransform t = platform::ImageOrientation::uprightTransform(code, QSize(1, 1));
+        if (sign(t.m11()) == m11 && sign(t.m12()) == m12 && sign(t.m21()) == m21 && sign(t.m22()) == m22)
+            return code;
+    }
+    return 1;
+}
+
+QKResourceLayout::PlacedKey QKResourceLayout::placedKey(QSize size) const
+{
+    return PlacedKey{_cacheImage.cacheKey(), size, _resourceRotateDegree, isOdd(_flipCount.hFlipCount),
+                     isOdd(_flipCount.vFlipCount)};
 }
 
 QImage QKResourceLayout::drawResourceLayout(double unused)
@@ -281,7 +304,17 @@ QImage QKResourceLayout::drawResourceLayout(double unused)
                                        _resourceRotateDegree, _flipCount));
         canvas.drawImage(platform::Rect(0, 0, source.width(), source.height()), source);
     }
-    return createEffect(result);
+    if (!_removeRedEye) {
+        _redEye.reset();
+        return createEffect(result);
+    }
+    const PlacedKey key = placedKey(out);
+    if (!_redEye || !(_redEye->key == key)) {
+        const QImage corrected = QKRedEyeMover(result, shownOrientation()).outputImage();
+        _redEye = RedEyeResult{key, corrected.cacheKey() != result.cacheKey() ? corrected : QImage()};
+    }
+    const QImage shown = _redEye->corrected.isNull() ? result : _redEye->corrected;
+    return _imageEffect != 0 ? QKImageEffect(shown, _imageEffect).outImage() : shown;
 }
 
 platform::AffineTransform QKResourceLayout::rotateCGTranformWith_withDegree(const platform::Rect& rect,

@@ -52,8 +52,14 @@ public:
     // not 0. No picture in gives no picture.
     QImage createEffect(const QImage& image) const;
     // Whether red-eye removal finds eyes to correct in the photo as placed
-    // (turned and flipped, before any effect).
+    // (turned and flipped, before any effect). The correction found is kept
+    // for the next drawing of the photo as it stands.
     bool redEyeRemovalFindsEyes();
+    // The EXIF orientation code (1-8) that stands the picture as placed
+    // (turned and flipped by the slot) upright again. The image store has
+    // already applied the orientation stated in the photo's file, so only
+    // the slot's quarter turns and flips count.
+    int shownOrientation() const;
 
     // The photo's picture turned, flipped, corrected and filtered, one pixel
     // per template unit at the size of the photo's rectangle (rounded to whole
@@ -163,4 +169,22 @@ protected:
     bool _bImageStatusChanged = false;
     std::int32_t _imageEffect = 0;
     bool _removeRedEye = false;
+
+private:
+    // What a drawing of the photo depends on before its red-eye removal.
+    struct PlacedKey {
+        qint64 picture = 0;
+        QSize size;
+        double degree = 0;
+        bool hFlip = false, vFlip = false;
+        bool operator==(const PlacedKey&) const = default;
+    };
+    PlacedKey placedKey(QSize size) const;
+    // The last red-eye removal: the same placed picture is searched once,
+    // not again at every drawing.
+    struct RedEyeResult {
+        PlacedKey key;
+        QImage corrected; // null when nothing was corrected
+    };
+    std::optional<RedEyeResult> _redEye;
 };

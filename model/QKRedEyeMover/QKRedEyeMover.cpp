@@ -33,6 +33,11 @@ std::shared_ptr<platform::EyeDetector> currentDetector()
 
 QKRedEyeMover::QKRedEyeMover(const QImage& image, const QString& path) : _inputImage(image), imagePath(path) {}
 
+QKRedEyeMover::QKRedEyeMover(const QImage& image, int orientation)
+    : _inputImage(image), _orientation(orientation >= 1 && orientation <= 8 ? orientation : 1)
+{
+}
+
 std::shared_ptr<QKRedEyeMover> QKRedEyeMover::initWithCIImage_andPath(const QImage& image, const QString& path)
 {
     return std::make_shared<QKRedEyeMover>(image, path);
@@ -44,8 +49,15 @@ void QKRedEyeMover::setEyeDetector(std::shared_ptr<platform::EyeDetector> detect
     installedDetector() = std::move(detector);
 }
 
+bool QKRedEyeMover::isAvailable()
+{
+    return currentDetector()->isAvailable();
+}
+
 int QKRedEyeMover::imageDirection() const
 {
+    if (_orientation != 0)
+        return _orientation;
     if (imagePath.isEmpty())
         return 1;
     const int orientation = platform::ImageOrientation::fromFile(imagePath);
@@ -82,6 +94,10 @@ QImage QKRedEyeMover::outputImage() const
     Options options{QKBoolValue::initWithBoolen(true), imageDirection()};
     if (std::optional<QImage> out = autoAdjustment(options))
         return *out;
+    // A known orientation is the right one: a second search would only
+    // double the time spent on a picture without faces.
+    if (_orientation != 0)
+        return _inputImage;
     options.orientation = 4;
     if (std::optional<QImage> out = autoAdjustment(options))
         return *out;

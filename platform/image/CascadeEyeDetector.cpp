@@ -33,6 +33,37 @@ QStringList cascadeFolders(const QString& given)
     return dirs;
 }
 
+// Turns a picture stored with an EXIF orientation upright, as
+// ImageOrientation::uprightTransform maps it.
+cv::Mat uprightMat(const cv::Mat& stored, int orientation)
+{
+    cv::Mat out;
+    switch (orientation) {
+    case 2: cv::flip(stored, out, 1); return out;
+    case 3: cv::rotate(stored, out, cv::ROTATE_180); return out;
+    case 4: cv::flip(stored, out, 0); return out;
+    case 5: cv::transpose(stored, out); return out;
+    case 6: cv::rotate(stored, out, cv::ROTATE_90_CLOCKWISE); return out;
+    case 7: cv::transpose(stored, out); cv::rotate(out, out, cv::ROTATE_180); return out;
+    case 8: cv::rotate(stored, out, cv::ROTATE_90_COUNTERCLOCKWISE); return out;
+    default: return stored;
+    }
+}
+
+// A grey copy of a 32-bit picture at size, turned upright and equalised for
+// the cascades.
+cv::Mat uprightGrey(const cv::Mat& bgra, cv::Size size, int orientation)
+{
+    cv::Mat resized;
+    if (size == bgra.size())
+        resized = bgra;
+    else
+        cv::resize(bgra, resized, size, 0, 0, size.area() < bgra.size().area() ? cv::INTER_AREA : cv::INTER_LINEAR);
+    cv::Mat grey;
+    cv::cvtColor(resized, grey, cv::COLOR_BGRA2GRAY);
+    return uprightMat(grey, orientation);
+}
+
 } // namespace
 
 CascadeEyeDetector::CascadeEyeDetector(QString cascadeDir) : m_dir(std::move(cascadeDir)) {}
@@ -77,35 +108,57 @@ std::vector<QRect> CascadeEyeDetector::findEyes(const QImage& picture, int orien
     const std::lock_guard lock(m_mutex);
     if (picture.isNull() || !load())
         return {};
-    const double scale = std::min(1.0, double(kDetectionSide) / std::max(picture.width(), picture.height()));
-    const QSize small(std::max(1, int(std::lround(picture.width() * scale))),
-                      std::max(1, int(std::lround(picture.height() * scale))));
-    const QImage grey = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_Grayscale8);
-    const QTransform toUpright = ImageOrientation::uprightTransform(orientation, small);
-    const QImage upright = grey.transformed(toUpright);
-    if (upright.isNull())
-        return {};
-    const cv::Mat view(upright.height(), upright.width(), CV_8UC1, const_cast<uchar*>(upright.constBits()),
-                       size_t(upright.bytesPerLine()));
-    cv::Mat equalised;
+    // Read in place when the pixels are already 32-bit; the cascades only
+    // need the grey level, which premultiplication does not change where
+    // the photo is opaque.
+    QImage pixels = picture;
+    if (pixels.format() != QImage::Format_RGB32 && pixels.format() != QImage::Format_ARGB32
+        && pixels.format() != QImage::Format_ARGB32_Premultiplied)
+        pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const cv::Mat full(pixels.height(), pixels.width(), CV_8UC4, const_cast<uchar*>(pixels.constBits()),
+                       size_t(pixels.bytesPerLine()));
+
+    // Faces are searched on a copy whose short side holds the smallest face
+    // sought at the cascade's smallest window; a larger picture would only
+    // cost time.
+    const int shortSide = std::min(pixels.width(), pixels.height());
+    const double scale = std::min(1.0, double(kFaceSearchShortSide) / shortSide);
     std::vector<QRect> eyes;
     try {
-        cv::equalizeHist(view, equalised);
-        const int minFace = std::max(24, std::min(view.cols, view.rows) / 12);
+        const cv::Size small(std::max(1, int(std::lround(pixels.width() * scale))),
+                             std::max(1, int(std::lround(pixels.height() * scale))));
+        const QTransform toUpright = ImageOrientation::uprightTransform(orientation, QSize(small.width, small.height));
+        const cv::Mat faceSearch = uprightGrey(full, small, orientation);
+        const int minFace = std::max(kSmallestWindow, int(std::lround(std::min(faceSearch.cols, faceSearch.rows)
+                                                                       / double(kSmallestFaceDivisor))));
         std::vector<cv::Rect> faces;
-        m_faces->detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(minFace, minFace));
-        const QTransform back = toUpright.inverted() * QTransform::fromScale(1.0 / scale, 1.0 / scale);
+        m_faces->detectMultiScale(faceSearch, faces, 1.1, 5, 0, cv::Size(minFace, minFace));
+        const QTransform toStored = toUpright.inverted() * QTransform::fromScale(1.0 / scale, 1.0 / scale);
         for (const cv::Rect& f : faces) {
-            // Eyes sit in the upper part of a face.
-            const cv::Rect upper(f.x, f.y, f.width, f.height * 6 / 10);
+            // Eyes sit in the upper part of a face. They are searched on the
+            // full picture's pixels there, brought to a fixed face width, so
+            // that the eyes of a small face are not a few pixels wide.
+            const QRectF upper(f.x, f.y, f.width, f.height * 0.6);
+            const QRect stored = toStored.mapRect(upper).toAlignedRect().intersected(pixels.rect());
+            if (stored.isEmpty())
+                continue;
+            const double faceWidth = f.width / scale;
+            const double zoom = kEyeSearchFaceWidth / faceWidth;
+            const cv::Size zoomed(std::max(1, int(std::lround(stored.width() * zoom))),
+                                  std::max(1, int(std::lround(stored.height() * zoom))));
+            const QTransform cropUpright =
+                ImageOrientation::uprightTransform(orientation, QSize(zoomed.width, zoomed.height));
+            const cv::Mat region = full(cv::Rect(stored.x(), stored.y(), stored.width(), stored.height()));
+            const cv::Mat eyeSearch = uprightGrey(region, zoomed, orientation);
             std::vector<cv::Rect> found;
-            const int minEye = std::max(6, f.width / 10);
-            m_eyes->detectMultiScale(equalised(upper), found, 1.1, 3, 0, cv::Size(minEye, minEye),
-                                     cv::Size(f.width / 2, f.width / 2));
+            const int minEye = kEyeSearchFaceWidth / 10;
+            m_eyes->detectMultiScale(eyeSearch, found, 1.1, 3, 0, cv::Size(minEye, minEye),
+                                     cv::Size(kEyeSearchFaceWidth / 2, kEyeSearchFaceWidth / 2));
+            const QTransform back = cropUpright.inverted() * QTransform::fromScale(1.0 / zoom, 1.0 / zoom)
+                * QTransform::fromTranslate(stored.x(), stored.y());
             for (const cv::Rect& e : found) {
-                const QRectF box(upper.x + e.x, upper.y + e.y, e.width, e.height);
-                const QRect mapped = back.mapRect(box).toAlignedRect().intersected(picture.rect());
+                const QRect mapped =
+                    back.mapRect(QRectF(e.x, e.y, e.width, e.height)).toAlignedRect().intersected(pixels.rect());
                 if (!mapped.isEmpty())
                     eyes.push_back(mapped);
             }

@@ -14,7 +14,8 @@ class CascadeClassifier;
 namespace platform {
 
 // Faces, then eyes in the upper part of each face, by OpenCV's Haar cascades
-// on a downscaled grey copy turned upright. The cascade files are looked up at
+// on grey copies turned upright: faces on a copy scaled down to what the
+// smallest face sought needs, eyes on each face's own pixels. The cascade files are looked up at
 // run time (TESSALY_HAARCASCADE_DIR, then the distribution's folders); without
 // them nothing is found and one line is logged.
 class CascadeEyeDetector : public EyeDetector {
@@ -25,10 +26,17 @@ public:
 
     std::vector<QRect> findEyes(const QImage& picture, int orientation) override;
 
-    bool isAvailable();
+    bool isAvailable() override;
 
-    // The longest side of the copy the cascades run on.
-    static constexpr int kDetectionSide = 1024;
+    // The smallest face sought is this fraction of the picture's short side
+    // (the faces of a group photo), or the face cascade's window, whichever
+    // is larger.
+    static constexpr int kSmallestFaceDivisor = 40;
+    static constexpr int kSmallestWindow = 24;
+    // Faces are searched on a copy with at most this short side.
+    static constexpr int kFaceSearchShortSide = kSmallestFaceDivisor * kSmallestWindow;
+    // The width a face is brought to for its eye search.
+    static constexpr int kEyeSearchFaceWidth = 160;
 
 private:
     bool load();

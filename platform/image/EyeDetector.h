@@ -13,6 +13,9 @@ class EyeDetector {
 public:
     virtual ~EyeDetector() = default;
     virtual std::vector<QRect> findEyes(const QImage& picture, int orientation) = 0;
+    // False when the detector cannot run at all (its data files are
+    // missing), so that the user can be told why nothing is corrected.
+    virtual bool isAvailable() { return true; }
 };
 
 } // namespace platform

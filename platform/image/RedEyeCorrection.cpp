@@ -8,12 +8,6 @@ namespace platform {
 
 namespace {
 
-inline bool isRed(QRgb p)
-{
-    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-    return r >= 50 && (r - std::max(g, b)) * 100 >= 35 * r;
-}
-
 // One pass of a box mean of radius k over a w x h field, along one axis.
 void boxPass(const std::vector<float>& in, std::vector<float>& out, int w, int h, int k, bool alongX)
 {
@@ -34,6 +28,16 @@ void boxPass(const std::vector<float>& in, std::vector<float>& out, int w, int h
 
 } // namespace
 
+bool RedEyeCorrection::isRedEyeRed(QRgb p)
+{
+    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+    const int lo = std::min(g, b), hi = std::max(g, b);
+    // Saturation: red well above both others. Hue: green and blue close
+    // together relative to the red's lead, within about 15 degrees of pure
+    // red; a brown's green sits far above its blue.
+    return r >= 60 && (r - hi) * 100 >= 45 * r && (hi - lo) * 4 <= (r - lo);
+}
+
 bool RedEyeCorrection::correct(QImage& image, const QRect& eyeBox)
 {
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -46,6 +50,7 @@ bool RedEyeCorrection::correct(QImage& image, const QRect& eyeBox)
         return reinterpret_cast<QRgb*>(image.scanLine(box.y() + y))[box.x() + x];
     };
 
+    const auto isRed = [](QRgb p) { return isRedEyeRed(p); };
     // Label the red patches; keep the largest.
     std::vector<int> label(size_t(w) * size_t(h), 0);
     std::vector<int> stack;
@@ -101,11 +106,13 @@ bool RedEyeCorrection::correct(QImage& image, const QRect& eyeBox)
                 continue;
             QRgb& p = pixel(x, y);
             const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            const float target = 0.5f * float(g + b);
-            if (target >= float(r))
+            if (r <= std::max(g, b))
                 continue;
-            const int nr = int(std::lround(float(r) + (target - float(r)) * t));
-            p = qRgba(nr, g, b, qAlpha(p));
+            // All three channels go to one grey as dark as the pupil's green
+            // and blue: moving red alone would leave green above red.
+            const float grey = 0.5f * float(g + b);
+            const auto toGrey = [&](int c) { return int(std::lround(float(c) + (grey - float(c)) * t)); };
+            p = qRgba(toGrey(r), toGrey(g), toGrey(b), qAlpha(p));
         }
     }
     return true;

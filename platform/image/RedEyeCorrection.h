@@ -6,14 +6,20 @@
 namespace platform {
 
 // Corrects a red pupil inside an eye box: the largest connected patch of
-// strongly red pixels, feathered at its edge, has its red brought down to the
-// mean of its green and blue. Pixels outside the patch's feather are left as
-// they are.
+// red-eye red, feathered at its edge, is turned a
+// neutral dark. Brown, hazel and skin tones are not red-eye red, so an eye
+// without red-eye is left alone. Pixels outside the patch's feather are left
+// as they are.
 class RedEyeCorrection {
 public:
     // image must be Format_ARGB32_Premultiplied. Answers whether a pupil was
     // found and corrected.
     static bool correct(QImage& image, const QRect& eyeBox);
+
+    // Whether a pixel has the colour of a pupil lit red by a flash: a strong,
+    // saturated red with its green and blue alike (a hue close to pure red),
+    // which brown and hazel irises, skin and auburn hair do not have.
+    static bool isRedEyeRed(QRgb pixel);
 
     // Smallest patch taken for a pupil, in pixels.
     static constexpr int kMinimumPupil = 4;

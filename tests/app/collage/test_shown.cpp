@@ -7,6 +7,7 @@
 #include "canvas/QKEditToolBar.h"
 #include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
 #include "model/QKRedEyeMover/QKRedEyeMover.h"
+#include "platform/image/CascadeEyeDetector.h"
 #include "platform/image/EyeDetector.h"
 #include "tests/app/collage/CollageWindow.h"
 
@@ -70,4 +71,23 @@ TEST(Shown, RedEyeWithNoEyeFoundTellsTheUser)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("unchanged"))) << QToolTip::text().toStdString();
     EXPECT_TRUE(w.slotAt(1)->resourceLayout()->removeRedEye());
+}
+
+// Without the face detection files, the red-eye button says that it cannot
+// work, rather than that the photo has no red eyes.
+TEST(Shown, RedEyeWithoutDetectionFilesSaysItIsNotAvailable)
+{
+    CollageWindow w;
+    w.open({800, 600}, [](QKTemplate& t) { CollageWindow::addPlainSlot(t, Rect(100, 100, 300, 200)); });
+    w.dropPhoto(CollageWindow::addPhoto(twoColours(300, 200, Qt::red, Qt::blue)), 0);
+    auto* toolBar = dynamic_cast<QKEditToolBar*>(w.d->editToolBar());
+    ASSERT_NE(toolBar, nullptr);
+    QToolTip::hideText();
+    QKRedEyeMover::setEyeDetector(
+        std::make_shared<platform::CascadeEyeDetector>(tessaly::test::freshDir(QStringLiteral("no-cascades"))));
+    toolBar->buttonWithIdentifier(QStringLiteral("moveRedEye"))->click();
+    QKRedEyeMover::setEyeDetector(nullptr);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("not available"))) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("opencv-data"))) << QToolTip::text().toStdString();
 }

@@ -151,6 +151,24 @@ TEST(QKRedEyeMover, TriesTheFilesOrientationThenFourThenGivesTheInput)
     }
 }
 
+// Told the orientation of the picture, the mover searches once, in that
+// orientation: a picture without faces costs one search, not two.
+TEST(QKRedEyeMover, AKnownOrientationIsSearchedOnce)
+{
+    const QImage photo = redEyePhoto();
+    for (bool found : {true, false}) {
+        auto fake = std::make_shared<FakeDetector>();
+        fake->answerFor = {found ? 8 : 99, 4};
+        fake->boxes = {QRect(10, 10, 30, 30)};
+        const DetectorGuard guard(fake);
+        const QKRedEyeMover mover(photo, 8);
+        EXPECT_EQ(mover.imageDirection(), 8);
+        const QImage out = mover.outputImage();
+        EXPECT_EQ(fake->asked, std::vector<int>{8}) << found;
+        EXPECT_EQ(out.cacheKey() != photo.cacheKey(), found);
+    }
+}
+
 TEST(QKRedEyeMover, WithoutCascadeFilesThePhotoIsKept)
 {
     const DetectorGuard guard(std::make_shared<platform::CascadeEyeDetector>(freshDir("no-cascades")));
@@ -158,6 +176,7 @@ TEST(QKRedEyeMover, WithoutCascadeFilesThePhotoIsKept)
     const QImage out = QKRedEyeMover(photo, QString()).outputImage();
     EXPECT_EQ(out.cacheKey(), photo.cacheKey());
     EXPECT_TRUE(QKRedEyeMover(QImage(), QString()).outputImage().isNull());
+    EXPECT_FALSE(QKRedEyeMover::isAvailable());
 }
 
 TEST(QKBoolValue, BoxesItsValue)

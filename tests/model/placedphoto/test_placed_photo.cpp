@@ -591,11 +591,12 @@ TEST_F(PlacedPhoto, RedEyeRemovalBeforeTheEffect)
     layout->setRemoveRedEye(true);
     layout->setImageEffect(1);
     const QImage out = layout->drawResourceLayout(0);
-    QKRedEyeMover::setEyeDetector(nullptr);
 
     ASSERT_EQ(out.size(), QSize(10, 20));
     ASSERT_FALSE(detector->orientations.empty());
-    EXPECT_EQ(detector->orientations.front(), 1);
+    // The store stood the picture upright; the slot's quarter turn to the
+    // left is undone by a quarter turn to the right.
+    EXPECT_EQ(detector->orientations, std::vector<int>{6});
     for (const QImage& seen : detector->pictures) {
         EXPECT_EQ(seen.size(), QSize(10, 20));
         const QRgb p = seen.pixel(5, 10);
@@ -605,6 +606,16 @@ TEST_F(PlacedPhoto, RedEyeRemovalBeforeTheEffect)
     const QRgb p = out.pixel(5, 10);
     EXPECT_EQ(qRed(p), qGreen(p));
     EXPECT_EQ(qGreen(p), qBlue(p));
+
+    // Drawn again as it stands, or with another effect, the photo is not
+    // searched again; turned, it is.
+    layout->setImageEffect(2);
+    EXPECT_FALSE(layout->drawResourceLayout(0).isNull());
+    EXPECT_EQ(detector->orientations.size(), 1u);
+    layout->setResourceRotateDegree(180);
+    EXPECT_FALSE(layout->drawResourceLayout(0).isNull());
+    EXPECT_EQ(detector->orientations, (std::vector<int>{6, 3}));
+    QKRedEyeMover::setEyeDetector(nullptr);
 
     // Without the flag the detector is never asked.
     detector = std::make_shared<RecordingDetector>();

@@ -32,10 +32,8 @@ TEST(RedEyeCorrection, CorrectsTheRedDiscInsideAndNothingOutside)
     const QImage before = eyeFixture();
     QImage image = before;
     ASSERT_TRUE(RedEyeCorrection::correct(image, QRect(15, 15, 30, 30)));
-    const QRgb centre = image.pixel(30, 30);
-    EXPECT_EQ(qRed(centre), (30 + 40) / 2);
-    EXPECT_EQ(qGreen(centre), 30);
-    EXPECT_EQ(qBlue(centre), 40);
+    // A neutral dark: all three channels at the mean of green and blue.
+    EXPECT_EQ(image.pixel(30, 30), qRgb(35, 35, 35));
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x) {
             const double d = std::hypot(x + 0.5 - 30, y + 0.5 - 30);
@@ -96,4 +94,144 @@ TEST(CascadeEyeDetector, InstalledCascadesLoadAndFindNoEyesInAFlatPicture)
     flat.fill(qRgb(90, 120, 150));
     for (int orientation : {1, 6, 8})
         EXPECT_TRUE(detector.findEyes(flat, orientation).empty());
+}
+
+namespace {
+
+// The portrait in tests/data: natural brown eyes, the pupils' centres here.
+const QPointF kPupils[] = {{98, 100}, {140.5, 102}};
+constexpr double kPupilRadius = 3.5;
+
+QImage portrait()
+{
+    const QImage image(QStringLiteral(TESSALY_SOURCE_DIR "/tests/data/astronaut-face.jpg"));
+    EXPECT_FALSE(image.isNull());
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void paintDisc(QImage& image, QPointF centre, double radius, QColor colour)
+{
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(centre, radius, radius);
+}
+
+QImage withRedPupils(QImage image)
+{
+    for (QPointF pupil : kPupils)
+        paintDisc(image, pupil, kPupilRadius, QColor(205, 30, 38));
+    return image;
+}
+
+// What the cascades find in `stored`, corrected; the result turned upright.
+QImage correctedUpright(const QImage& stored, int orientation, int* eyes = nullptr)
+{
+    static platform::CascadeEyeDetector detector;
+    QImage out = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const std::vector<QRect> found = detector.findEyes(stored, orientation);
+    for (const QRect& eye : found)
+        RedEyeCorrection::correct(out, eye);
+    if (eyes)
+        *eyes = int(found.size());
+    return out.transformed(ImageOrientation::uprightTransform(orientation, out.size()));
+}
+
+bool cascadesInstalled()
+{
+    return platform::CascadeEyeDetector().isAvailable();
+}
+
+// Checks each pupil of the upright picture `after` ended dark and neutral, and
+// that every pixel that changed from `before` lies within a few pixels of a
+// pupil and did not turn green.
+void expectPupilsCorrected(const QImage& before, const QImage& after, const std::vector<QPointF>& pupils,
+                           double radius, const std::string& name)
+{
+    ASSERT_EQ(before.size(), after.size()) << name;
+    for (QPointF c : pupils)
+        for (int y = int(c.y() - radius); y <= int(c.y() + radius); ++y)
+            for (int x = int(c.x() - radius); x <= int(c.x() + radius); ++x) {
+                if (std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) > radius - 1)
+                    continue;
+                const QRgb p = after.pixel(x, y);
+                ASSERT_FALSE(RedEyeCorrection::isRedEyeRed(p)) << name << " still red at " << x << "," << y;
+                const int hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+                const int lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+                ASSERT_LT(hi, 80) << name << " light pupil at " << x << "," << y;
+                ASSERT_LE(hi - lo, 12) << name << " coloured pupil at " << x << "," << y;
+            }
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            const QRgb p = after.pixel(x, y), was = before.pixel(x, y);
+            if (p == was)
+                continue;
+            double nearest = 1e9;
+            for (QPointF c : pupils)
+                nearest = std::min(nearest, std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()));
+            ASSERT_LE(nearest, radius + 3) << name << " changed at " << x << "," << y;
+            // Not at the feathered rim either does a pixel go green.
+            ASSERT_LE(qGreen(p), std::max(qRed(p), qGreen(was))) << name << " at " << x << "," << y;
+        }
+}
+
+} // namespace
+
+// The real cascades on a photographed face: natural brown eyes are found and
+// left exactly as they are; painted red pupils end dark and neutral, whichever
+// way the picture is stored; a red disc that is not an eye keeps its red.
+TEST(RedEyeOnARealFace, NaturalEyesKeptRedPupilsNeutralInEveryOrientation)
+{
+    if (!cascadesInstalled())
+        GTEST_SKIP() << "opencv-data is not installed";
+    const QImage natural = portrait();
+    ASSERT_FALSE(natural.isNull());
+    for (const QRgb p : {natural.pixel(95, 99), natural.pixel(142, 100)})
+        EXPECT_FALSE(RedEyeCorrection::isRedEyeRed(p)) << qRed(p) << "," << qGreen(p) << "," << qBlue(p);
+
+    int eyes = 0;
+    EXPECT_EQ(correctedUpright(natural, 1, &eyes), natural);
+    EXPECT_GE(eyes, 2);
+
+    QImage red = withRedPupils(natural);
+    // Not eyes: a red button on the forehead and a red ball in the corner.
+    paintDisc(red, {120, 60}, 4, QColor(205, 30, 38));
+    paintDisc(red, {20, 230}, 6, QColor(205, 30, 38));
+    const std::vector<QPointF> pupils(std::begin(kPupils), std::end(kPupils));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const QImage stored =
+            red.transformed(ImageOrientation::uprightTransform(orientation, red.size()).inverted());
+        ASSERT_EQ(stored.transformed(ImageOrientation::uprightTransform(orientation, stored.size())), red);
+        const QImage after = correctedUpright(stored, orientation);
+        expectPupilsCorrected(red, after, pupils, kPupilRadius, "orientation " + std::to_string(orientation));
+    }
+}
+
+// A 4 x 3 group photo whose faces are 6 % of its short side: every face is
+// found and all 24 red pupils are corrected.
+TEST(RedEyeOnARealFace, EveryFaceOfAGroupIsCorrected)
+{
+    if (!cascadesInstalled())
+        GTEST_SKIP() << "opencv-data is not installed";
+    const QImage face = withRedPupils(portrait());
+    const double s = 0.8; // the face, about 135 pixels wide, to 108 of 1800
+    const QImage tile = face.scaled(face.size() * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage group(2400, 1800, QImage::Format_ARGB32_Premultiplied);
+    group.fill(qRgb(128, 132, 140));
+    std::vector<QPointF> pupils;
+    {
+        QPainter p(&group);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) {
+                const QPoint at(200 + col * 560, 150 + row * 560);
+                p.drawImage(at, tile);
+                for (QPointF pupil : kPupils)
+                    pupils.push_back(at + pupil * s);
+            }
+    }
+    int eyes = 0;
+    const QImage after = correctedUpright(group, 1, &eyes);
+    EXPECT_GE(eyes, 24);
+    expectPupilsCorrected(group, after, pupils, kPupilRadius * s, "group");
 }
