@@ -54,14 +54,15 @@ cv::Mat uprightMat(const cv::Mat& stored, int orientation)
 // the cascades.
 cv::Mat uprightGrey(const cv::Mat& bgra, cv::Size size, int orientation)
 {
-    cv::Mat resized;
-    if (size == bgra.size())
-        resized = bgra;
-    else
-        cv::resize(bgra, resized, size, 0, 0, size.area() < bgra.size().area() ? cv::INTER_AREA : cv::INTER_LINEAR);
+    // Grey first: the scaling then has a quarter of the bytes to average.
     cv::Mat grey;
-    cv::cvtColor(resized, grey, cv::COLOR_BGRA2GRAY);
-    return uprightMat(grey, orientation);
+    cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
+    cv::Mat resized;
+    if (size == grey.size())
+        resized = grey;
+    else
+        cv::resize(grey, resized, size, 0, 0, size.area() < grey.size().area() ? cv::INTER_AREA : cv::INTER_LINEAR);
+    return uprightMat(resized, orientation);
 }
 
 } // namespace
@@ -152,8 +153,8 @@ std::vector<QRect> CascadeEyeDetector::findEyes(const QImage& picture, int orien
             const cv::Mat eyeSearch = uprightGrey(region, zoomed, orientation);
             std::vector<cv::Rect> found;
             const int minEye = kEyeSearchFaceWidth / 10;
-            m_eyes->detectMultiScale(eyeSearch, found, 1.1, 3, 0, cv::Size(minEye, minEye),
-                                     cv::Size(kEyeSearchFaceWidth / 2, kEyeSearchFaceWidth / 2));
+            const int maxEye = kEyeSearchFaceWidth * 2 / 5;
+            m_eyes->detectMultiScale(eyeSearch, found, 1.1, 3, 0, cv::Size(minEye, minEye), cv::Size(maxEye, maxEye));
             const QTransform back = cropUpright.inverted() * QTransform::fromScale(1.0 / zoom, 1.0 / zoom)
                 * QTransform::fromTranslate(stored.x(), stored.y());
             for (const cv::Rect& e : found) {

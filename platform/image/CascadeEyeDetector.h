@@ -36,7 +36,7 @@ public:
     // Faces are searched on a copy with at most this short side.
     static constexpr int kFaceSearchShortSide = kSmallestFaceDivisor * kSmallestWindow;
     // The width a face is brought to for its eye search.
-    static constexpr int kEyeSearchFaceWidth = 160;
+    static constexpr int kEyeSearchFaceWidth = 120;
 
 private:
     bool load();

@@ -1,0 +1,5 @@
+tessaly_bench(bench_red_eye SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench_red_eye.cpp LIBS tessaly_model)
+if(TARGET bench_red_eye)
+  target_link_libraries(bench_red_eye PRIVATE ${OpenCV_LIBS})
+  target_compile_definitions(bench_red_eye PRIVATE TESSALY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
