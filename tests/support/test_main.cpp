@@ -23,6 +23,16 @@ extern "C" const char* __lsan_default_options()
     return "suppressions=" TESSALY_LSAN_SUPPRESSIONS;
 }
 
+// The runtime's __tls_get_addr hook takes some dynamic thread-local blocks for
+// those of a glibc older than 2.25 (by their offset in a page alone) and reads
+// the words before them as a header; the leak checker then dies at exit now and
+// then ("Tracer caught signal 11") with no leak to report. Nothing here needs the
+// hook. A test program that sets its own options repeats this one.
+extern "C" __attribute__((weak)) const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 // Qt unloads plugins, and libgphoto2 its camera drivers, with everything they
 // brought in, before the leak checker looks at exit; a leak inside an unloaded
 // library names no module that a suppression could match, and its addresses

@@ -30,10 +30,11 @@
 // The web engine's own code (Chromium inside Debian's QtWebEngine) frees some
 // of its objects through a sized delete of another type as its pages close;
 // the check for that would stop every web-window test at the first page it
-// closes. Only this program loads pages; every other check stays on.
+// closes. Only this program loads pages; every other check stays on. The
+// thread-local hook stays off as in every test program.
 extern "C" const char* __asan_default_options()
 {
-    return "new_delete_type_mismatch=0";
+    return "new_delete_type_mismatch=0:intercept_tls_get_addr=0";
 }
 #endif
 #include "sharesocial/RZWebViewWindow.h"
