@@ -27,7 +27,7 @@ endfunction()
 # One test program per folder under tests/ (its own files only) and one per
 # sub-folder of it (with everything below), each test its own process.
 function(tessaly_test_dir dir)
-  cmake_parse_arguments(ARG "DISPLAY" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB subdirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
   foreach(sub IN LISTS subdirs)
     get_filename_component(subname ${sub} NAME)
@@ -79,5 +79,5 @@ function(tessaly_test_dir dir)
     endforeach()
   endif()
   gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ${locks})
+    PROPERTIES TIMEOUT 300 ${locks} ${ARG_PROPERTIES})
 endfunction()

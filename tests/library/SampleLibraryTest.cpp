@@ -49,21 +49,34 @@ QMap<QString, QByteArray> filesBelow(const QString& root)
     return files;
 }
 
-// One library built for the whole suite, read through a fresh catalogue the
-// way the application reads its bundle resources.
+// Copies a folder's files, keeping their relative paths.
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+// One library for the whole suite: the tool builds it once before the suite
+// runs (a test of its own), and each test program reads a private copy of it
+// through a fresh catalogue, the way the application reads its bundle resources.
 class SampleLibrary : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         s_resources = freshDir(QStringLiteral("library")) + QStringLiteral("/resources");
-        QByteArray err;
-        s_exitCode = buildLibrary(s_resources, &err);
-        s_stderr = err;
+        s_copied = QFileInfo::exists(QStringLiteral(TESSALY_BUILT_LIBRARY "/template_info"))
+            && copyTree(QStringLiteral(TESSALY_BUILT_LIBRARY), s_resources);
     }
 
     void SetUp() override
     {
-        ASSERT_EQ(s_exitCode, 0) << s_stderr.constData();
+        ASSERT_TRUE(s_copied) << "the library built before the suite is missing: " TESSALY_BUILT_LIBRARY;
         m_oldResources = qgetenv("TESSALY_RESOURCES");
         qputenv("TESSALY_RESOURCES", QFile::encodeName(s_resources));
         QKRegisterModelClasses();
@@ -73,15 +86,13 @@ protected:
     void TearDown() override { qputenv("TESSALY_RESOURCES", m_oldResources); }
 
     static QString s_resources;
-    static int s_exitCode;
-    static QByteArray s_stderr;
+    static bool s_copied;
     QByteArray m_oldResources;
     std::unique_ptr<QKResourceMgr> m_catalogue;
 };
 
 QString SampleLibrary::s_resources;
-int SampleLibrary::s_exitCode = -1;
-QByteArray SampleLibrary::s_stderr;
+bool SampleLibrary::s_copied = false;
 
 std::vector<std::shared_ptr<QKTemplate>> templatesOf(const QKResourceMgr& catalogue)
 {
