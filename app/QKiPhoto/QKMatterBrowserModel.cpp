@@ -1,9 +1,9 @@
 #include "app/QKiPhoto/QKMatterBrowserModel.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 #include "model/vocabulary/QKPasteboardTypes.h"
+#include "platform/image/ImageDecode.h"
 
 namespace {
 
@@ -28,18 +28,17 @@ QKMatterBrowserModel::QKMatterBrowserModel(QObject* parent) : QKCatalogueBrowser
 
 QImage QKMatterBrowserModel::decodeFileThumbnail(const QString& path, int side)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && (full.width() > side || full.height() > side)) {
-        // Scaled decoding: large JPEGs are read at a fraction of their size.
-        // Orientation is applied after decoding, so the box is symmetric.
-        reader.setScaledSize(full.scaled(side, side, Qt::KeepAspectRatio));
-    }
-    const QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    return fitted(image, side);
+    // Read at the thumbnail's size: a big JPEG through its DCT scaling, a big
+    // PNG row by row, so that neither the time nor the memory of the whole
+    // picture is spent (and one beyond the decoder's limit still shows).
+    const platform::EncodedPicture picture{path, {}};
+    const QSize full = platform::ImageDecode::uprightSize(picture);
+    if (!full.isValid())
+        return {};
+    const QSize wanted = full.width() > side || full.height() > side
+        ? full.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+        : QSize();
+    return fitted(platform::ImageDecode::read(picture, wanted), side);
 }
 
 void QKMatterBrowserModel::setDataSource(Count count, ItemAt itemAt)
