@@ -1,9 +1,10 @@
 // Red-eye removal on a 24-megapixel photo (6000 x 4000), as a placed photo
 // asks for it (orientation known, one search): a 4 x 3 group whose faces are
 // about 5 % of the short side, each with red pupils, and the same size
-// without a face. The floor is the face cascade alone on the grey copy the
-// search needs for faces a fortieth of the short side, made before timing:
-// what any search for faces that small with these cascades costs. It is timed
+// without a face. The floor is the face cascade alone, from its smallest
+// window up, on the grey copy the search needs for faces a fortieth of the
+// short side, made before timing: what any search for faces that small with
+// these cascades costs. It is timed
 // in the same iterations; x_floor is how many floors a removal costs.
 #include <benchmark/benchmark.h>
 

@@ -119,9 +119,8 @@ std::vector<QRect> CascadeEyeDetector::findEyes(const QImage& picture, int orien
     const cv::Mat full(pixels.height(), pixels.width(), CV_8UC4, const_cast<uchar*>(pixels.constBits()),
                        size_t(pixels.bytesPerLine()));
 
-    // Faces are searched on a copy whose short side holds the smallest face
-    // sought at the cascade's smallest window; a larger picture would only
-    // cost time.
+    // Faces are searched on a copy no larger than the smallest face sought
+    // needs; a larger one would only cost time.
     const int shortSide = std::min(pixels.width(), pixels.height());
     const double scale = std::min(1.0, double(kFaceSearchShortSide) / shortSide);
     std::vector<QRect> eyes;
@@ -130,7 +129,9 @@ std::vector<QRect> CascadeEyeDetector::findEyes(const QImage& picture, int orien
                              std::max(1, int(std::lround(pixels.height() * scale))));
         const QTransform toUpright = ImageOrientation::uprightTransform(orientation, QSize(small.width, small.height));
         const cv::Mat faceSearch = uprightGrey(full, small, orientation);
-        const int minFace = std::max(kSmallestWindow, int(std::lround(std::min(faceSearch.cols, faceSearch.rows)
+        // The cascade's boxes scatter around a face's size: the search goes a
+        // quarter below the smallest size sought.
+        const int minFace = std::max(kSmallestWindow, int(std::lround(std::min(faceSearch.cols, faceSearch.rows) * 0.75
                                                                        / double(kSmallestFaceDivisor))));
         std::vector<cv::Rect> faces;
         m_faces->detectMultiScale(faceSearch, faces, 1.1, 5, 0, cv::Size(minFace, minFace));

@@ -29,12 +29,14 @@ public:
     bool isAvailable() override;
 
     // The smallest face sought is this fraction of the picture's short side
-    // (the faces of a group photo), or the face cascade's window, whichever
-    // is larger.
+    // (the faces of a group photo).
     static constexpr int kSmallestFaceDivisor = 40;
+    // The face cascade's window: no smaller face can be found.
     static constexpr int kSmallestWindow = 24;
-    // Faces are searched on a copy with at most this short side.
-    static constexpr int kFaceSearchShortSide = kSmallestFaceDivisor * kSmallestWindow;
+    // Faces are searched on a copy scaled so that the smallest face sought is
+    // this wide: at the window's own size the cascade misses most of them.
+    static constexpr int kSmallestFaceSearched = 32;
+    static constexpr int kFaceSearchShortSide = kSmallestFaceDivisor * kSmallestFaceSearched;
     // The width a face is brought to for its eye search.
     static constexpr int kEyeSearchFaceWidth = 120;
 

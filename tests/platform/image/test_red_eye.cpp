@@ -208,30 +208,39 @@ TEST(RedEyeOnARealFace, NaturalEyesKeptRedPupilsNeutralInEveryOrientation)
     }
 }
 
-// A 4 x 3 group photo whose faces are 6 % of its short side: every face is
-// found and all 24 red pupils are corrected.
+// A 4 x 3 group photo: every face is found and all 24 red pupils are
+// corrected, with faces at 6 % of the short side and at a fortieth of it.
 TEST(RedEyeOnARealFace, EveryFaceOfAGroupIsCorrected)
 {
     if (!cascadesInstalled())
         GTEST_SKIP() << "opencv-data is not installed";
     const QImage face = withRedPupils(portrait());
-    const double s = 0.8; // the face, about 135 pixels wide, to 108 of 1800
-    const QImage tile = face.scaled(face.size() * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage group(2400, 1800, QImage::Format_ARGB32_Premultiplied);
-    group.fill(qRgb(128, 132, 140));
-    std::vector<QPointF> pupils;
-    {
-        QPainter p(&group);
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 4; ++col) {
-                const QPoint at(200 + col * 560, 150 + row * 560);
-                p.drawImage(at, tile);
-                for (QPointF pupil : kPupils)
-                    pupils.push_back(at + pupil * s);
-            }
+    // The face as the cascade boxes it is 96 pixels wide in the portrait.
+    struct Case {
+        const char* name;
+        QSize size;
+        double faceWidth;
+    };
+    const Case cases[] = {{"faces 6 %", {2400, 1800}, 108}, {"faces 1/40", {4000, 3000}, 75}};
+    for (const Case& c : cases) {
+        const double s = c.faceWidth / 96;
+        const QImage tile = face.scaled(face.size() * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage group(c.size, QImage::Format_ARGB32_Premultiplied);
+        group.fill(qRgb(128, 132, 140));
+        std::vector<QPointF> pupils;
+        {
+            QPainter p(&group);
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 4; ++col) {
+                    const QPoint at(c.size.width() * (1 + 4 * col) / 16, c.size.height() * (1 + 5 * row) / 16);
+                    p.drawImage(at, tile);
+                    for (QPointF pupil : kPupils)
+                        pupils.push_back(at + pupil * s);
+                }
+        }
+        int eyes = 0;
+        const QImage after = correctedUpright(group, 1, &eyes);
+        EXPECT_GE(eyes, 24) << c.name;
+        expectPupilsCorrected(group, after, pupils, kPupilRadius * s, c.name);
     }
-    int eyes = 0;
-    const QImage after = correctedUpright(group, 1, &eyes);
-    EXPECT_GE(eyes, 24);
-    expectPupilsCorrected(group, after, pupils, kPupilRadius * s, "group");
 }
