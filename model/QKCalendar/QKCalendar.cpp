@@ -695,6 +695,20 @@ platform::Size QKCalendar::getDaySizeIn(const platform::Rect& monthRect) const
     return platform::Size{monthRect.size.width / 7, monthRect.size.height * 0.875 / 7};
 }
 
+double QKCalendar::dayTextSize() const
+{
+    const platform::Size month = getMonthSize();
+    if (month.width <= 0 || month.height <= 0)
+        return 0;
+    // The same insets as the drawing: 2 % of the cell per unit of gap, each side.
+    const double g = double(_spaceMonth);
+    const platform::Size day =
+        getDaySizeIn(platform::rectInset(platform::Rect(0, 0, month.width, month.height), g * month.width * 0.02,
+                                         g * month.height * 0.02));
+    const double s = double(_spaceDay);
+    return std::max(0.0, std::min(day.width * (1 - 0.04 * s), day.height * (1 - 0.04 * s)));
+}
+
 platform::Point QKCalendar::getDrawPointInRect_Name(const platform::Rect& cell, const QString& name) const
 {
     const double t = platform::toFloat(textWidth(_fontYear.name, cell.size.height, name));

@@ -84,6 +84,9 @@ public:
     platform::Rect getMonthTitileIn(const platform::Rect& monthRect) const;
     // One day cell of a month drawn in `monthRect`, before the day gap.
     platform::Size getDaySizeIn(const platform::Rect& monthRect) const;
+    // The font size of the day numbers, in picture pixels: that of a day
+    // cell after the month and day gaps; 0 when no month is drawn.
+    double dayTextSize() const;
     // Where a cell's text starts: centred by its width at the cell height.
     platform::Point getDrawPointInRect_Name(const platform::Rect& cell, const QString& name) const;
 

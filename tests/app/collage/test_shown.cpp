@@ -6,6 +6,9 @@
 #include "canvas/QKButton.h"
 #include "canvas/QKEditToolBar.h"
 #include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
+#include "model/QKCalendar/QKCalendar.h"
+#include <QDate>
+#include <QToolButton>
 #include "model/QKRedEyeMover/QKRedEyeMover.h"
 #include "platform/image/CascadeEyeDetector.h"
 #include "platform/image/EyeDetector.h"
@@ -33,6 +36,49 @@ TEST(Shown, NewCalendarIsSelectedWithItsOwnToolbar)
     EXPECT_FALSE(toolBar->buttonWithIdentifier(QStringLiteral("leftFlip"))->isVisibleTo(toolBar));
     EXPECT_TRUE(toolBar->buttonWithIdentifier(QStringLiteral("upDraw"))->isVisibleTo(toolBar));
     EXPECT_EQ(QKOpenGLSelectPathMgr::shareSelectPathMgr()->selectPaths().size(), 1);
+}
+
+// A new calendar, from the button under the canvas, starts where its day
+// numbers read at about the window's text size on screen, inside the canvas,
+// whatever the canvas's size and shape: a whole year where that fits in nine
+// tenths of the canvas, fewer months from this month on where it does not.
+// So does a second one, stepped from the first.
+TEST(Shown, NewCalendarStartsReadableInsideTheCanvas)
+{
+    CollageWindow w;
+    const struct {
+        platform::Size canvas;
+        bool wholeYear;
+    } cases[] = {
+        {{800, 600}, true},
+        {{600, 800}, true},
+        {{3000, 2000}, false},
+        {{1920, 1080}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(int(c.canvas.width)) + "x" + std::to_string(int(c.canvas.height));
+        w.open(c.canvas);
+        for (int added = 1; added <= 2; ++added) {
+            w.window.addCalendarButton()->click();
+            QApplication::processEvents();
+            const qint64 index = w.doc()->borderCountOfTemplate() - 1;
+            ASSERT_TRUE(w.doc()->bCalendarClassInBorderList(index)) << name;
+            EXPECT_EQ(w.d->selBorderIndex(), index) << name;
+            auto calendar = std::dynamic_pointer_cast<QKCalendar>(w.doc()->borderLayoutAt(index));
+            ASSERT_NE(calendar, nullptr) << name;
+            const Rect r = calendar->resourcePos();
+            const double onScreen = calendar->dayTextSize() * w.view()->zoomPercent() / 100;
+            EXPECT_GE(onScreen, 9.9) << name;
+            EXPECT_EQ(calendar->visibleMonth() == 12, c.wholeYear) << name;
+            if (!c.wholeYear) {
+                EXPECT_EQ(calendar->firstMonth(), quint64(QDate::currentDate().month())) << name;
+            }
+            EXPECT_GE(r.origin.x, 0) << name;
+            EXPECT_GE(r.origin.y, 0) << name;
+            EXPECT_LE(r.origin.x + r.size.width, c.canvas.width) << name;
+            EXPECT_LE(r.origin.y + r.size.height, c.canvas.height) << name;
+        }
+    }
 }
 
 namespace {

@@ -72,6 +72,20 @@ void click(QWidget* widget)
     QApplication::sendEvent(widget, &release);
 }
 
+// A left-button drag inside the widget, in a few steps.
+void drag(QWidget* widget, const QPointF& from, const QPointF& to)
+{
+    const auto send = [widget](QEvent::Type type, const QPointF& at, Qt::MouseButton button,
+                               Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+        send(QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
 } // namespace
 
 // A user's road: template, photo import, drop on a slot, an effect, a new
@@ -179,6 +193,17 @@ TEST(MainRoad, TemplatePhotoEffectBackgroundTextCalendarExport)
     r.d->addCalendar();
     QApplication::processEvents();
     EXPECT_EQ(instance->borderCountOfTemplate(), elements + 2);
+    // It starts large enough to read over much of the collage: the user
+    // makes it smaller, dragging its lower-left corner up and right.
+    {
+        const platform::Rect placed = instance->borderLayoutAt(elements + 1)->resourcePos();
+        QWidget* canvas = r.window.collageShowView();
+        const QRectF shown =
+            r.window.collageShowView()->widgetRectOfViewRect(r.d->changeAffineTransform().apply(placed));
+        drag(canvas, shown.bottomLeft() + QPointF(1, -1),
+             shown.topRight() + QPointF(-shown.width() / 3, shown.height() / 3));
+        EXPECT_LT(instance->borderLayoutAt(elements + 1)->resourcePos().width(), placed.width() / 2);
+    }
     bool hasText = false, hasCalendar = false;
     for (qint64 i = 0; i < instance->borderCountOfTemplate(); ++i) {
         hasText = hasText || instance->bTextClassInBorderList(i);
