@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include "app/QKOutImageFormatCtrl.h"
@@ -116,14 +117,45 @@ TEST_F(Safekeeping, ThumbnailChangeOfTheOpenTemplate)
 }
 
 // On a display without OpenGL the program says so, on its standard error and
-// in an alert, and ends with a failure status instead of vanishing.
+// in an alert, and ends with a failure status instead of vanishing. The
+// program runs on an X server of its own: the Return that answers its alert
+// is real X input, which on the display the other tests share would go to
+// whichever of their windows has the focus.
 TEST(StartUpWithoutOpenGL, SaysSoAndExitsWithAFailure)
 {
 #ifndef TESSALY_APP
     GTEST_SKIP() << "the program is not part of this build";
 #else
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    const auto stopServer = qScopeGuard([&server] {
+        server.terminate();
+        server.waitForFinished(10000);
+    });
+    QByteArray number;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            server.waitForReadyRead(50);
+            number += server.readAllStandardOutput();
+            return number.contains('\n') || server.state() == QProcess::NotRunning;
+        },
+        20000));
+    bool isNumber = false;
+    number.trimmed().toInt(&isNumber);
+    ASSERT_TRUE(isNumber) << "the X server for this test did not start";
+    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    // xdotool on that server only.
+    auto xdotool = [&display](const QStringList& args, QByteArray* out = nullptr) {
+        return tessaly::test::runProgram(QStringLiteral("env"),
+                                         QStringList{QStringLiteral("DISPLAY=") + display, QStringLiteral("xdotool")} + args,
+                                         out);
+    };
+
     QProcess app;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display);
+    environment.remove("XAUTHORITY");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("QT_XCB_GL_INTEGRATION", "none");
     app.setProcessEnvironment(environment);
@@ -144,15 +176,13 @@ TEST(StartUpWithoutOpenGL, SaysSoAndExitsWithAFailure)
     ASSERT_TRUE(waitUntil(
         [&] {
             windows.clear();
-            tessaly::test::runProgram("xdotool",
-                                      {"search", "--onlyvisible", "--pid", QString::number(app.processId())},
-                                      &windows);
+            xdotool({"search", "--onlyvisible", "--pid", QString::number(app.processId())}, &windows);
             return !windows.trimmed().isEmpty() || app.state() == QProcess::NotRunning;
         },
         20000));
     const QString window = QString::fromLatin1(windows.trimmed()).section(QLatin1Char('\n'), -1);
-    tessaly::test::runProgram("xdotool", {"windowfocus", window});
-    tessaly::test::runProgram("xdotool", {"key", "--window", window, "Return"});
+    xdotool({"windowfocus", window});
+    xdotool({"key", "--window", window, "Return"});
     ASSERT_TRUE(app.waitForFinished(20000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(app.exitCode(), 0);
