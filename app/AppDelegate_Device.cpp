@@ -54,6 +54,14 @@ bool AppDelegate::deviceCtrlerHasDevice()
     return deviceCtrler()->hasDevice();
 }
 
+void AppDelegate::startWatchingDevices()
+{
+    if (_deviceCtrler)
+        return;
+    deviceCtrler();
+    resetDeviceMenu();
+}
+
 void AppDelegate::closeDeviceWindow()
 {
     if (_deviceCtrler)

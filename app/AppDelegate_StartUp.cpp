@@ -138,7 +138,10 @@ void AppDelegate::loadMainInterface(MainWindow* window)
 
 void AppDelegate::awakeFromNib()
 {
-    resetDeviceMenu();
+    // No camera is known before the first look for one
+    // (startWatchingDevices).
+    if (_deviceBtn)
+        _deviceBtn->setEnabled(false);
 
     _bWndClose = false;
     setBEdit(false);
@@ -250,6 +253,9 @@ void AppDelegate::applicationDidFinishLaunching()
     installShareSocialDelegate();
     m_socialType = -2;
     templatePanelSelectFirst();
+    // Without a collage to show there is no first frame to wait for.
+    if (_templateID.isEmpty())
+        startWatchingDevices();
 }
 
 // ---- Menus --------------------------------------------------------------------

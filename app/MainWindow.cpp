@@ -58,6 +58,7 @@ void MainWindow::reportFirstCollageOnScreen()
         return;
     disconnect(m_firstCollageWatch);
     platform::logMessage(platform::lcApp(), QStringLiteral("Showing template %1").arg(m_delegate->templateID()));
+    m_delegate->startWatchingDevices();
 }
 
 MainWindow::~MainWindow()

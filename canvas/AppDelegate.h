@@ -719,6 +719,10 @@ public:
     void device(QObject* sender = nullptr);
     // The device window controller reports a connected camera.
     bool deviceCtrlerHasDevice();
+    // Starts looking for cameras, once: loading the camera drivers takes
+    // long enough to hold up the first frame, so a start does it once the
+    // first collage is on screen (or when the Window menu first opens).
+    void startWatchingDevices();
     void closeDeviceWindow();
     // The device window and the download sheet, made on first use and kept.
     // Making the device window also installs the canvas's device downloader.

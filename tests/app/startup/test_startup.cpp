@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/QKNamedImage.h"
 #include "app/QKCenterShadowView.h"
+#include "app/QKDeviceViewCtrl/QKDeviceWindowController.h"
 #include "app/QKWindowContentView.h"
 #include "app/shadowView.h"
 #include "canvas/AppDelegate.h"
@@ -24,6 +25,7 @@
 #include "model/vocabulary/QKNotifications.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "tests/app/device/FakeCameraReader.h"
 
 namespace {
 
@@ -291,6 +293,36 @@ TEST(StartUp, SaysOnceWhenTheFirstCollageIsOnScreen)
     ASSERT_TRUE(waitUntil([&] { return frames > before; }));
     EXPECT_EQ(d->templateID(), other);
     EXPECT_EQ(lines().size(), 1);
+}
+
+// The camera drivers load on the first look for a camera, which takes long
+// enough to hold up a start: it comes once the first collage is on screen.
+TEST(StartUp, CamerasAreLookedForOnceTheFirstCollageIsOnScreen)
+{
+    if (QKResourceMgr::shareResourceMgr()->getTemplateCount() < 1)
+        GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+    auto reader = std::make_shared<devicetest::FakeCameraReader>();
+    reader->devices = {{"Camera", {"first.jpg"}}};
+    int made = 0;
+    QKDeviceWindowController::setReaderMaker([reader, &made] {
+        ++made;
+        return reader;
+    });
+    struct Reset {
+        ~Reset() { QKDeviceWindowController::setReaderMaker({}); }
+    } reset;
+    platform::LogCapture log;
+    MainWindow window;
+    ASSERT_TRUE(showAndWait(window));
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(window.deviceAction()->isEnabled());
+
+    window.appDelegate()->applicationDidFinishLaunching();
+    EXPECT_EQ(made, 0);
+    ASSERT_TRUE(waitUntil([&] { return !log.texts().filter(QStringLiteral("Showing template")).isEmpty(); }));
+    EXPECT_EQ(made, 1);
+    // The camera found makes the menu item available.
+    EXPECT_TRUE(window.deviceAction()->isEnabled());
 }
 
 TEST(StartUp, TheWindowCarriesTheApplicationIcon)
