@@ -178,5 +178,5 @@ if(TARGET RZShareSocial)
     endif()
   endif()
   tessaly_install_pkgconfig(RZShareSocial "Signs in to Facebook, Twitter and Flickr and uploads an image"
-    "Qt6Core Qt6Gui Qt6Network" "Qt6Widgets Qt6WebEngineWidgets" ${platform_lib})
+    "Qt6Core Qt6Gui Qt6Network" "Qt6Widgets" ${platform_lib})
 endif()

@@ -5,7 +5,7 @@
 #include "platform/Log.h"
 #include "platform/net/Json.h"
 #include "sharesocial/RZShareSocialSettings.h"
-#include "sharesocial/RZTwitterWebWindow.h"
+#include "sharesocial/RZWebModule.h"
 #include "sharesocial/twitter/CLTweet.h"
 #include "sharesocial/twitter/CLTwitterEngine.h"
 
@@ -101,7 +101,7 @@ bool RZTwitter::getAccessToken()
         transport = s_transport;
     }
     std::unique_ptr<platform::OAuth1SignInBrowser> browser =
-        factory ? factory() : std::make_unique<RZTwitterWebWindow>();
+        factory ? factory() : RZWebModule::makeTwitterWindow();
     // The previous, finished sign-in is done with; this never runs inside
     // its callbacks.
     _signIn = std::make_unique<platform::OAuth1SignIn>(auth, endpoints, std::move(browser), transport);

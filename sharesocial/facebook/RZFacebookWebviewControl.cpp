@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "sharesocial/RZShareSocial.h"
-#include "sharesocial/RZWebViewWindow.h"
+#include "sharesocial/RZWebModule.h"
 #include "sharesocial/facebook/RZFacebook.h"
 
 RZFacebookWebviewControl::RZFacebookWebviewControl() = default;
@@ -12,7 +12,7 @@ RZFacebookWebviewControl::~RZFacebookWebviewControl() = default;
 
 bool RZFacebookWebviewControl::loadInterface()
 {
-    m_window = RZWebViewWindow::make(QStringLiteral("RZFacebookWebview"));
+    m_window = RZWebModule::makeWebViewWindow(QStringLiteral("RZFacebookWebview"));
     if (!m_window)
         return false;
     awakeFromNib();

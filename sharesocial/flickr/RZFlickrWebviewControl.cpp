@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "sharesocial/RZWebViewWindow.h"
+#include "sharesocial/RZWebModule.h"
 #include "sharesocial/flickr/RZFlickr.h"
 #include "sharesocial/flickr/URLEventRelay.h"
 
@@ -22,7 +22,7 @@ std::unique_ptr<RZFlickrWebviewControl> RZFlickrWebviewControl::initWithFlickr(R
 bool RZFlickrWebviewControl::loadInterface()
 {
     std::unique_ptr<platform::WebViewWindow> window =
-        RZWebViewWindow::make(QStringLiteral("RZFlickrWebview"));
+        RZWebModule::makeWebViewWindow(QStringLiteral("RZFlickrWebview"));
     if (!window)
         return false;
     if (m_window)

@@ -37,7 +37,6 @@ extern "C" const char* __asan_default_options()
     return "new_delete_type_mismatch=0:intercept_tls_get_addr=0";
 }
 #endif
-#include "sharesocial/RZWebViewWindow.h"
 #include "sharesocial/facebook/RZFacebook.h"
 #include "sharesocial/flickr/FlickrAPIContext.h"
 #include "sharesocial/flickr/RZFlickr.h"
@@ -80,18 +79,27 @@ bool menusEnabled(MainWindow& window)
 }
 
 // The sign-in window of that interface, once it exists.
-RZWebViewWindow* signInWindow(const QString& interfaceName)
+QWidget* signInWindow(const QString& interfaceName)
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == interfaceName)
-            if (auto* window = dynamic_cast<RZWebViewWindow*>(widget))
-                return window;
+        if (widget->objectName() == interfaceName && widget->findChild<QWebEngineView*>())
+            return widget;
     return nullptr;
+}
+
+QWebEngineView* viewOf(QWidget* window)
+{
+    return window->findChild<QWebEngineView*>();
+}
+
+QUrl mainFrameURL(QWidget* window)
+{
+    return viewOf(window)->page()->url();
 }
 
 // Clicks the page's element of that id once the page shows it. One look at
 // the page at a time, and its answer may come after this has returned.
-bool clickWhenShown(RZWebViewWindow* window, const QString& id)
+bool clickWhenShown(QWidget* window, const QString& id)
 {
     struct Look {
         bool pending = false;
@@ -105,7 +113,7 @@ bool clickWhenShown(RZWebViewWindow* window, const QString& id)
         [&] {
             if (!look->clicked && !look->pending) {
                 look->pending = true;
-                window->view()->page()->runJavaScript(script, [look](const QVariant& v) {
+                viewOf(window)->page()->runJavaScript(script, [look](const QVariant& v) {
                     look->pending = false;
                     look->clicked = v.toBool();
                 });
@@ -215,12 +223,12 @@ TEST_F(WebSignIn, FacebookSignsInThroughTheWebWindowAndUploads)
 
     window.shareFacebookAction()->trigger();
     EXPECT_FALSE(menusEnabled(window));
-    RZWebViewWindow* web = nullptr;
+    QWidget* web = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (web = signInWindow("RZFacebookWebview")) && web->isVisible(); }, kPatience))
-        << (web ? web->mainFrameURL().toString().toStdString() : "no window") << "; peer saw "
+        << (web ? mainFrameURL(web).toString().toStdString() : "no window") << "; peer saw "
         << peer.requests().size() << " requests, handshake errors " << peer.handshakeErrors().size()
         << ", alerts " << side->alerts.join('|').toStdString();
-    EXPECT_EQ(web->mainFrameURL().path(), "/connect/uiserver.php");
+    EXPECT_EQ(mainFrameURL(web).path(), "/connect/uiserver.php");
     // The window is up: the overlay got out of its way, the menus stay off.
     EXPECT_FALSE(d->connView()->isVisibleTo(&window));
     EXPECT_FALSE(menusEnabled(window));
@@ -253,7 +261,7 @@ TEST_F(WebSignIn, FacebookSignsInThroughTheWebWindowAndUploads)
 
     // Invalidating the sign-in takes the service's cookies out of the window.
     QStringList removed;
-    QObject::connect(web->view()->page()->profile()->cookieStore(), &QWebEngineCookieStore::cookieRemoved,
+    QObject::connect(viewOf(web)->page()->profile()->cookieStore(), &QWebEngineCookieStore::cookieRemoved,
                      [&removed](const QNetworkCookie& cookie) { removed.append(QString::fromUtf8(cookie.name())); });
     RZShareSocial::shareSocial()->invalidateAccessToken(RZSocialTypeFacebook);
     EXPECT_TRUE(spinUntil([&] { return removed.contains("c_user"); }, kPatience));
@@ -283,7 +291,7 @@ TEST_F(WebSignIn, FacebookPageThatCannotLoadEndsTheShareWithAnAlert)
     EXPECT_EQ(side->alerts, QStringList{QKLocalizedString("QV_ALTER_INTERNET_ERR")});
     EXPECT_FALSE(d->connView()->isVisibleTo(&window));
     EXPECT_TRUE(menusEnabled(window));
-    RZWebViewWindow* web = signInWindow("RZFacebookWebview");
+    QWidget* web = signInWindow("RZFacebookWebview");
     ASSERT_NE(web, nullptr);
     EXPECT_FALSE(web->isVisible());
 }
@@ -336,10 +344,10 @@ TEST_F(WebSignIn, FlickrSignsInThroughTheWebWindow)
     EXPECT_TRUE(facade.getAccessTokenWithParameter({{kRZAccessTokenParameterSocialType(), RZSocialTypeFlickr}}));
     EXPECT_TRUE(facade.isSignInUnderWay(RZSocialTypeFlickr));
 
-    RZWebViewWindow* web = nullptr;
+    QWidget* web = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (web = signInWindow("RZFlickrWebview")) && web->isVisible(); }, kPatience));
-    EXPECT_EQ(web->mainFrameURL().path(), "/services/oauth/authorize");
-    EXPECT_EQ(QUrlQuery(web->mainFrameURL()).queryItemValue("perms"), "write");
+    EXPECT_EQ(mainFrameURL(web).path(), "/services/oauth/authorize");
+    EXPECT_EQ(QUrlQuery(mainFrameURL(web)).queryItemValue("perms"), "write");
     EXPECT_EQ(heard.calls, QStringList{"willShow"});
 
     ASSERT_TRUE(clickWhenShown(web, "authorize"));
@@ -355,7 +363,7 @@ TEST_F(WebSignIn, FlickrSignsInThroughTheWebWindow)
     });
     ASSERT_NE(exchange, seen.end());
     EXPECT_TRUE(exchange->header("Authorization").contains("oauth_verifier=\"VER\""));
-    ASSERT_TRUE(spinUntil([&] { return web->mainFrameURL().path() == "/home"; }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return mainFrameURL(web).path() == "/home"; }, 10000));
 
     // Signed in for the rest of the run: confirmed at once, no window.
     EXPECT_TRUE(facade.getAccessTokenWithParameter({{kRZAccessTokenParameterSocialType(), RZSocialTypeFlickr}}));

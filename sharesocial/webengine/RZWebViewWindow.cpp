@@ -1,15 +1,13 @@
-#include "sharesocial/RZWebViewWindow.h"
+#include "sharesocial/webengine/RZWebViewWindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QThread>
 #include <QVBoxLayout>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "sharesocial/RZWebEngine.h"
+#include "sharesocial/webengine/RZWebEngine.h"
 
 namespace {
 
@@ -95,16 +93,6 @@ RZWebViewWindow::~RZWebViewWindow()
     m_events = {};
     // The page goes before its profile.
     delete m_view;
-}
-
-std::unique_ptr<platform::WebViewWindow> RZWebViewWindow::make(const QString& interfaceName)
-{
-    if (std::unique_ptr<platform::WebViewWindow> installed = platform::WebViewWindow::make(interfaceName))
-        return installed;
-    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!application || QThread::currentThread() != application->thread())
-        return nullptr;
-    return std::make_unique<RZWebViewWindow>(interfaceName);
 }
 
 void RZWebViewWindow::setEvents(Events events)

@@ -4,7 +4,6 @@
 #include <QNetworkCookie>
 #include <QWidget>
 
-#include <memory>
 
 #include "platform/WebViewWindow.h"
 
@@ -19,12 +18,6 @@ class RZWebViewWindow : public QWidget, public platform::WebViewWindow {
 public:
     explicit RZWebViewWindow(const QString& interfaceName);
     ~RZWebViewWindow() override;
-
-    // The window of the named interface: the one a maker installed with
-    // platform::WebViewWindow::setFactory, else this web engine window;
-    // null where no web view can be made (no widgets application, or not
-    // on its thread).
-    static std::unique_ptr<platform::WebViewWindow> make(const QString& interfaceName);
 
     void setEvents(Events events) override;
     void loadURL(const QUrl& url) override;

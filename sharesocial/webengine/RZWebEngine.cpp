@@ -1,4 +1,4 @@
-#include "sharesocial/RZWebEngine.h"
+#include "sharesocial/webengine/RZWebEngine.h"
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>

@@ -1,4 +1,4 @@
-#include "sharesocial/RZTwitterWebWindow.h"
+#include "sharesocial/webengine/RZTwitterWebWindow.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -8,7 +8,7 @@
 #include <QWebEngineView>
 
 #include "platform/net/NetworkError.h"
-#include "sharesocial/RZWebEngine.h"
+#include "sharesocial/webengine/RZWebEngine.h"
 
 RZTwitterWebWindow::RZTwitterWebWindow()
     : QWidget(nullptr, Qt::Window)
