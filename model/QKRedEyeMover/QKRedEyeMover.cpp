@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/image/CascadeEyeDetector.h"
+#include "platform/image/EyeDetectorLoader.h"
 #include "platform/image/ImageOrientation.h"
 #include "platform/image/RedEyeCorrection.h"
 
@@ -25,7 +25,7 @@ std::shared_ptr<platform::EyeDetector> currentDetector()
     const std::lock_guard lock(detectorMutex());
     std::shared_ptr<platform::EyeDetector>& d = installedDetector();
     if (!d)
-        d = std::make_shared<platform::CascadeEyeDetector>();
+        d = platform::makeCascadeEyeDetector();
     return d;
 }
 
