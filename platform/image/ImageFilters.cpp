@@ -353,14 +353,46 @@ QImage ImageFilters::blendWithMask(const QImage& input, const QImage& background
         return {};
     const PixelSource in(input);
     const PixelSource m(mask);
-    return PixelMap::map(background, [&in, &m](LinearPixel& p, int x, int y) {
-        const LinearPixel mp = m.at(x, y);
-        const float t = clamp01(mp.g * mp.a);
-        const LinearPixel i = premultiply(in.at(x, y));
-        const LinearPixel b = premultiply(p);
-        const float s = 1.f - t;
-        p = unpremultiply({i.r * t + b.r * s, i.g * t + b.g * s, i.b * t + b.b * s, i.a * t + b.a * s});
+    const QImage back = PixelMap::premultiplied(background);
+    QImage out(back.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return {};
+    const int w = back.width();
+    uchar* outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    RowBands::run(back.height(), w, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const QRgb* b = reinterpret_cast<const QRgb*>(back.constScanLine(y));
+            const QRgb* i = y < in.height() ? in.row(y) : nullptr;
+            const QRgb* mr = y < m.height() ? m.row(y) : nullptr;
+            QRgb* o = reinterpret_cast<QRgb*>(outBits + y * outStride);
+            const int iw = i ? in.width() : 0, mw = mr ? m.width() : 0;
+            for (int x = 0; x < w; ++x) {
+                // Most of a frame's mask is black or white: there the result
+                // is one picture's opaque or empty pixel as it stands, as the
+                // blend in linear light gives it back.
+                const QRgb mp = x < mw ? mr[x] : 0u;
+                const QRgb ip = x < iw ? i[x] : 0u;
+                const unsigned ma = qAlpha(mp);
+                if ((ma == 0 || qGreen(mp) == 0) && (qAlpha(b[x]) == 255 || qAlpha(b[x]) == 0)) {
+                    o[x] = qAlpha(b[x]) == 255 ? b[x] : 0u;
+                    continue;
+                }
+                if (ma == 255 && qGreen(mp) == 255 && (qAlpha(ip) == 255 || qAlpha(ip) == 0)) {
+                    o[x] = qAlpha(ip) == 255 ? ip : 0u;
+                    continue;
+                }
+                const LinearPixel ml = LinearLight::decode(mp);
+                const float t = clamp01(ml.g * ml.a);
+                const LinearPixel il = premultiply(LinearLight::decode(ip));
+                const LinearPixel bl = premultiply(LinearLight::decode(b[x]));
+                const float s = 1.f - t;
+                o[x] = LinearLight::encode(unpremultiply(
+                    {il.r * t + bl.r * s, il.g * t + bl.g * s, il.b * t + bl.b * s, il.a * t + bl.a * s}));
+            }
+        }
     });
+    return out;
 }
 
 QImage ImageFilters::crop(const QImage& image, const QRect& rectYUp)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -227,12 +228,109 @@ QImage boxBlurredAlpha(const QImage& alpha, double sigma)
     return out;
 }
 
+// A wide Gaussian is smooth enough to be blurred on a coarser grid: the
+// alpha is averaged over squares of `factor` pixels, blurred there by the
+// rest of the variance, and laid back on the picture's grid by linear
+// interpolation, whose error stays under a level (it scales with the square
+// of the step over sigma squared). Null when memory runs out.
+QImage coarseBlurredAlpha(const QImage& layer, double sigma, int factor)
+{
+    const int w = layer.width(), h = layer.height();
+    // One transparent cell around the picture's squares: the blur spreads
+    // into it, so the interpolation at the picture's edge has the slope
+    // beyond instead of an edge value held flat.
+    const int cw = (w + factor - 1) / factor + 2, ch = (h + factor - 1) / factor + 2;
+    QImage coarse(cw, ch, QImage::Format_Alpha8);
+    QImage out(w, h, QImage::Format_Alpha8);
+    if (coarse.isNull() || out.isNull())
+        return {};
+    // Alpha straight from 32-bit pixels, without a full-size copy; the
+    // outside of the picture is transparent, so a square past its edge
+    // averages in zeros.
+    const bool wide = layer.format() == QImage::Format_ARGB32_Premultiplied || layer.format() == QImage::Format_ARGB32;
+    const QImage source = wide ? layer : layer.convertToFormat(QImage::Format_Alpha8);
+    if (source.isNull())
+        return {};
+    const uchar* inBits = source.constBits();
+    const qsizetype inStride = source.bytesPerLine();
+    const int step = wide ? 4 : 1, offset = wide ? 3 : 0; // alpha is the high byte of a little-endian QRgb
+    uchar* coarseBits = coarse.bits();
+    const qsizetype coarseStride = coarse.bytesPerLine();
+    const int area = factor * factor;
+    const int shift = std::countr_zero(unsigned(factor)); // factor is a power of two
+    RowBands::run(ch, w, [&](int y0, int y1) {
+        std::vector<int> sums(static_cast<size_t>(cw));
+        for (int cy = y0; cy < y1; ++cy) {
+            std::fill(sums.begin(), sums.end(), 0);
+            // Cell (cx, cy) averages the square from ((cx - 1) f, (cy - 1) f).
+            for (int y = std::max(0, (cy - 1) * factor); y < std::min(h, cy * factor); ++y) {
+                const uchar* row = inBits + y * inStride + offset;
+                for (int q = 0; q * factor < w; ++q) {
+                    int sum = 0;
+                    for (int x = q * factor; x < std::min(w, (q + 1) * factor); ++x)
+                        sum += row[x * step];
+                    sums[size_t(q + 1)] += sum;
+                }
+            }
+            uchar* o = coarseBits + cy * coarseStride;
+            for (int cx = 0; cx < cw; ++cx)
+                o[cx] = static_cast<uchar>((sums[size_t(cx)] + area / 2) / area);
+        }
+    });
+
+    // The averaging square is itself a blur, of variance (f² - 1) / 12, and
+    // the interpolation back adds t (1 - t) f² at a pixel t of the way
+    // between two cells: f² / 6 over all of them.
+    const double rest = std::sqrt(std::max(0.0, sigma * sigma - (area - 1) / 12.0 - area / 6.0)) / factor;
+    const QImage blurred = boxBlurredAlpha(coarse, rest);
+    if (blurred.isNull())
+        return {};
+
+    // Pixel x's centre lies at (x + 0.5) / f + 0.5 on the coarse grid: the
+    // pixels from f k - f / 2 to f k + f / 2 - 1 lie between the centres of
+    // cells k and k + 1, at (j + 0.5) / f of the way for the j-th of them.
+    const int half = factor / 2;
+    std::vector<float> weights(static_cast<size_t>(factor));
+    for (int j = 0; j < factor; ++j)
+        weights[size_t(j)] = (float(j) + 0.5f) / float(factor);
+    const uchar* bBits = blurred.constBits();
+    const qsizetype bStride = blurred.bytesPerLine();
+    uchar* outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    RowBands::run(h, w, [&](int y0, int y1) {
+        std::vector<float> column(static_cast<size_t>(cw));
+        for (int y = y0; y < y1; ++y) {
+            const int k = (y + half) >> shift;
+            const float ty = weights[size_t(y + half - (k << shift))];
+            const uchar* a = bBits + k * bStride;
+            const uchar* b = bBits + (k + 1) * bStride;
+            for (int cx = 0; cx < cw; ++cx)
+                column[size_t(cx)] = float(a[cx]) + (float(b[cx]) - float(a[cx])) * ty;
+            uchar* o = outBits + y * outStride;
+            for (int cx = 0, x = -half; x < w; ++cx, x += factor) {
+                const float l = column[size_t(cx)], d = column[size_t(cx + 1)] - l;
+                for (int j = std::max(0, -x); j < factor && x + j < w; ++j)
+                    o[x + j] = static_cast<uchar>(std::clamp(l + d * weights[size_t(j)] + 0.5f, 0.f, 255.f));
+            }
+        }
+    });
+    return out;
+}
+
 } // namespace
 
 QImage ImageShadow::blurredAlpha(const QImage& layer, double sigma)
 {
     if (layer.isNull())
         return {};
+    // Blurs this wide keep at least this sigma on their coarser grid.
+    constexpr double kCoarseSigma = 4.0;
+    if (sigma > kExactSigmaLimit && sigma >= 2 * kCoarseSigma && std::isfinite(sigma)) {
+        int factor = 2;
+        while (factor < 16 && sigma >= 2.0 * factor * kCoarseSigma)
+            factor *= 2;
+        return coarseBlurredAlpha(layer, sigma, factor);
+    }
     QImage alpha = layer.convertToFormat(QImage::Format_Alpha8);
     if (!(sigma >= 0.25) || alpha.isNull())
         return alpha;
