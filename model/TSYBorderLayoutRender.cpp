@@ -16,6 +16,7 @@
 #include "platform/image/ImageFilters.h"
 #include "platform/image/ImageShadow.h"
 #include "platform/image/RoundedRectMask.h"
+#include "platform/image/RowBands.h"
 #include "platform/image/YUpCanvas.h"
 
 // Qt resources of a static library are registered by hand, outside any namespace.
@@ -479,11 +480,19 @@ TSYBorderLayout::OutputLayer TSYBorderLayout::layerFor(const platform::AffineTra
     QImage layer = blankPicture(pixelSize(out.area.size));
     if (layer.isNull())
         return out;
-    {
-        YUpCanvas layerCanvas(layer);
-        layerCanvas.concat(toDevice.concat(AffineTransform::translation(-out.area.origin.x, -out.area.origin.y)));
-        layerCanvas.drawImage(dest, picture);
-    }
+    // Drawn in row bands side by side: each band's canvas is the layer's,
+    // moved so that the band's rows land where they lie in the layer.
+    const AffineTransform place = toDevice.concat(AffineTransform::translation(-out.area.origin.x, -out.area.origin.y));
+    uchar* bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    const int layerW = layer.width(), layerH = layer.height();
+    platform::RowBands::run(layerH, layerW, [&](int y0, int y1) {
+        QImage band(bits + y0 * stride, layerW, y1 - y0, stride, QImage::Format_ARGB32_Premultiplied);
+        YUpCanvas bandCanvas(band);
+        bandCanvas.concat(AffineTransform::translation(0, (y1 - y0) - layerH + y0));
+        bandCanvas.concat(place);
+        bandCanvas.drawImage(dest, picture);
+    });
     out.layer = shadowed && _borderShadowColor ? platform::ImageShadow::withShadow(layer, style) : layer;
     return out;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -449,9 +450,39 @@ QImage ImageShadow::withShadow(const QImage& layer, const ShadowStyle& style)
     QImage out = shadowFor(layer, style);
     if (out.isNull())
         return {};
-    QPainter painter(&out);
-    painter.drawImage(0, 0, layer);
-    painter.end();
+    const QImage top = layer.format() == QImage::Format_ARGB32_Premultiplied
+        ? layer
+        : layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (top.isNull())
+        return {};
+    // The layer source over its shadow, row bands side by side, with the
+    // painter's own rounding: each channel of the shadow is scaled by what
+    // the layer leaves uncovered.
+    const int w = out.width();
+    uchar* outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    RowBands::run(out.height(), w, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(top.constScanLine(y));
+            QRgb* o = reinterpret_cast<QRgb*>(outBits + y * outStride);
+            for (int x = 0; x < w; ++x) {
+                const QRgb s = l[x];
+                const unsigned rest = 255u - qAlpha(s);
+                if (rest == 0u) {
+                    o[x] = s;
+                } else if (rest != 255u) {
+                    std::uint32_t d = o[x];
+                    std::uint32_t rb = (d & 0xff00ffu) * rest;
+                    rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+                    std::uint32_t ag = ((d >> 8) & 0xff00ffu) * rest;
+                    ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+                    o[x] = s + (ag | rb);
+                } else if (s != 0u) {
+                    o[x] += s;
+                }
+            }
+        }
+    });
     return out;
 }
 
