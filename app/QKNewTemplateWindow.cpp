@@ -1,5 +1,7 @@
 #include "app/QKNewTemplateWindow.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -81,6 +83,17 @@ QDialog* QKNewTemplateWindow::window()
     m_window = window;
     m_categoryHidden = false;
     windowDidLoad();
+
+    // Canvas sizes are named after devices, some of them long: the fields
+    // are as wide as the longest entry, the window and its buttons follow.
+    const int field = std::max(240, _templateSize->sizeHint().width());
+    for (QWidget* control : {static_cast<QWidget*>(_templateSize), static_cast<QWidget*>(_firstCategory),
+                             static_cast<QWidget*>(_secCategory), static_cast<QWidget*>(_category),
+                             static_cast<QWidget*>(_templateName)})
+        control->resize(field, control->height());
+    _okBtn->move(140 + field - _okBtn->width(), kButtonsY);
+    _cancelBtn->move(_okBtn->x() - 10 - _cancelBtn->width(), kButtonsY);
+    window->setFixedSize(140 + field + kWidth - 380, kHeight);
     return m_window;
 }
 
