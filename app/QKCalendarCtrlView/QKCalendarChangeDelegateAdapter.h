@@ -10,6 +10,7 @@ class QKCalendarChangeDelegateAdapter : public QKCalendarChangeDelegate {
 public:
     explicit QKCalendarChangeDelegateAdapter(AppDelegate* controller) : m_controller(controller) {}
     void QKCalendarViewDidChange() override;
+    platform::Size calendarSizeLimit() const override;
 
 private:
     AppDelegate* m_controller; // not owned; outlives the panel that holds this

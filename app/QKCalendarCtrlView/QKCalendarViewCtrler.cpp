@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -364,11 +365,45 @@ void QKCalendarViewCtrler::calendarChange()
         _delegate->QKCalendarViewDidChange();
 }
 
+std::optional<double> QKCalendarViewCtrler::acceptedSide(const QString& text, double current, double limit)
+{
+    const QString typed = text.trimmed();
+    // A field left as it was loaded keeps the calendar's own value, whatever
+    // gave it (a drag on the canvas, an older collage).
+    if (typed == QString::number(current))
+        return current;
+    bool ok = false;
+    const float value = typed.toFloat(&ok);
+    // The largest a calendar can usefully be is the canvas it lies on;
+    // below the calendar's own minimum its text no longer fits.
+    const double largest = std::max(limit, QKCalendar::kMinimumSide);
+    if (!ok || !std::isfinite(value) || value < QKCalendar::kMinimumSide || value > largest)
+        return std::nullopt;
+    return double(value);
+}
+
 void QKCalendarViewCtrler::SizeX()
 {
     if (!_calendar)
         return;
-    _calendar->setSize({double(sizeX->text().toFloat()), double(sizeY->text().toFloat())});
+    const platform::Size current = _calendar->size();
+    const platform::Size limit = _delegate ? _delegate->calendarSizeLimit() : platform::Size{};
+    const std::optional<double> width = acceptedSide(sizeX->text(), current.width, limit.width);
+    const std::optional<double> height = acceptedSide(sizeY->text(), current.height, limit.height);
+    if (!width || !height) {
+        // Refused: the field shows the size the calendar keeps.
+        QApplication::beep();
+        if (!width)
+            sizeX->setText(QString::number(current.width));
+        if (!height)
+            sizeY->setText(QString::number(current.height));
+        return;
+    }
+    // Ending the typing without a change is no edit: a large calendar is
+    // not drawn again for nothing.
+    if (*width == current.width && *height == current.height)
+        return;
+    _calendar->setSize({*width, *height});
     calendarChange();
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 #include "app/QKViewCtrl.h"
 #include <QButtonGroup>
@@ -53,7 +54,14 @@ public:
     static QStringList monthArr();
     static int monthWithString(const QString& title);
 
+    // The side typed in a size field as the calendar may take it: a number
+    // from the calendar's minimum up to `limit` (the canvas side), or the
+    // calendar's `current` side left untouched; none when refused.
+    static std::optional<double> acceptedSide(const QString& text, double current, double limit);
+
     // Commands: read the control, write the calendar, then calendarChange.
+    // The size fields refuse what acceptedSide refuses, with a beep, and show
+    // the calendar's size again.
     void SizeX();
     void SizeY();
     void drawBackGround();

@@ -41,8 +41,6 @@ const QString kCalendarRectKey = QStringLiteral("calendarRect");
 const QString kCalendarAngleKey = QStringLiteral("calendarAngle");
 const QString kSizeKey = QStringLiteral("size");
 
-constexpr double kMinimumSide = 128;
-
 // Calendar text is laid out at 72 dpi, so a font's point size is its size in
 // picture pixels. QImage reports its dpi rounded to a whole number.
 constexpr int kDotsPerMeterAt72Dpi = 2835;

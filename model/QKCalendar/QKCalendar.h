@@ -116,6 +116,9 @@ public:
     platform::Size calendarShadowOffset() const { return _calendarShadowOffset; }
     void setCalendarShadowOffset(const platform::Size& offset) { _calendarShadowOffset = offset; }
 
+    // The smallest side of the picture that setResourcePos leaves.
+    static constexpr double kMinimumSide = 128;
+
     // The picture size; stored as given (the 128 minimum comes only through
     // setResourcePos).
     platform::Size size() const { return _size; }

@@ -8,6 +8,8 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <optional>
+
 #include "app/QKCalendarCtrlView/QKCalendarChangeDelegate.h"
 #include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
 #include "app/QKColorWell.h"
@@ -18,6 +20,7 @@ namespace {
 
 struct CountingDelegate : QKCalendarChangeDelegate {
     void QKCalendarViewDidChange() override { ++changes; }
+    platform::Size calendarSizeLimit() const override { return {2000, 1500}; }
     int changes = 0;
 };
 
@@ -171,6 +174,43 @@ TEST_F(CalendarPanel, UserClicksReachTheCommandsAndTheStepperStopsAtItsEnds)
     panel->addCalendarButton()->click();
     EXPECT_EQ(added, 1);
     QKNotificationCenter().removeObserver(token);
+}
+
+TEST(CalendarPanelSize, AcceptsNumbersFromTheMinimumToTheCanvasSide)
+{
+    const struct {
+        const char* typed;
+        double current, limit;
+        std::optional<double> accepted;
+    } cases[] = {
+        {"300", 480, 2000, 300},
+        {" 640.5 ", 480, 2000, 640.5},
+        {"128", 480, 2000, 128},
+        {"2000", 480, 2000, 2000},
+        {"2000.5", 480, 2000, std::nullopt},
+        {"127.9", 480, 2000, std::nullopt},
+        {"0", 480, 2000, std::nullopt},
+        {"-5", 480, 2000, std::nullopt},
+        {"1e30", 480, 2000, std::nullopt},
+        {"nan", 480, 2000, std::nullopt},
+        {"inf", 480, 2000, std::nullopt},
+        {"abc", 480, 2000, std::nullopt},
+        {"", 480, 2000, std::nullopt},
+        {"3OO", 480, 2000, std::nullopt},
+        // A canvas smaller than the minimum still takes the minimum.
+        {"128", 300, 100, 128},
+        {"129", 300, 100, std::nullopt},
+        // The field as loaded keeps the calendar's side, even one the canvas
+        // no longer holds.
+        {"5000", 5000, 2000, 5000},
+        {"0.333333", 1.0 / 3, 2000, 1.0 / 3},
+        // Typed in single precision.
+        {"300.1", 480, 2000, double(300.1f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(QKCalendarViewCtrler::acceptedSide(QString::fromLatin1(c.typed), c.current, c.limit), c.accepted);
+    }
 }
 
 TEST(CalendarPanelMonths, TitlesMapToMonthNumbers)

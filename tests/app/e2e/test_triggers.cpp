@@ -499,6 +499,44 @@ TEST(TriggerTable, EachCommandWorksFromItsTrigger)
                  EXPECT_EQ(quint64(panel->yearStepper()->value()), want);
              }
          }},
+        {"SizeX:, SizeY:", "the calendar's size fields",
+         [](Window& w) {
+             w.window.addCalendarAction()->trigger();
+             const qint64 index = w.elementCount() - 1;
+             w.clickAt(w.windowPointOfElement(index));
+             QKCalendarViewCtrler* panel = w.d->calendarCtrl();
+             const auto calendar = std::dynamic_pointer_cast<QKCalendar>(w.instance()->borderLayoutAt(index));
+             ASSERT_NE(calendar, nullptr);
+             ASSERT_EQ(panel->calendar(), calendar);
+             const platform::Size canvas = w.instance()->template_()->canvasSize();
+             ASSERT_GT(canvas.width, 300);
+             const QString wide = QString::number(canvas.width);
+             const QString tooWide = QString::number(canvas.width + 1);
+             const struct {
+                 bool width; // the field typed in
+                 QString typed;
+                 bool taken;
+             } typings[] = {{true, "300", true},   {true, "abc", false},   {true, "nan", false},
+                            {true, "-5", false},   {true, "1e30", false},  {true, "100", false},
+                            {true, tooWide, false}, {true, wide, true},     {false, "inf", false},
+                            {false, "200", true}};
+             for (const auto& t : typings) {
+                 SCOPED_TRACE(t.typed.toStdString());
+                 QLineEdit* field = t.width ? panel->sizeXField() : panel->sizeYField();
+                 const platform::Size before = calendar->size();
+                 w.d->setBEdit(false);
+                 field->selectAll();
+                 QTest::keyClicks(field, t.typed);
+                 QTest::keyClick(field, Qt::Key_Return);
+                 const double side = t.width ? calendar->size().width : calendar->size().height;
+                 const double kept = t.width ? before.width : before.height;
+                 EXPECT_EQ(side, t.taken ? t.typed.toDouble() : kept);
+                 EXPECT_EQ(field->text(), QString::number(side));
+                 // A taken size is an edit of the collage; a refused one is none.
+                 EXPECT_EQ(w.d->bEdit(), t.taken);
+             }
+             EXPECT_EQ(calendar->size(), (platform::Size{canvas.width, 200}));
+         }},
         {"addFrame", "border panel's Add Frame, a theme box ticked",
          [](Window& w) {
              w.openTemplateOfCategory(1);
