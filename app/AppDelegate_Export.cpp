@@ -29,11 +29,11 @@ QKOutputSide& AppDelegate::outputSide()
     return *_outputSide;
 }
 
-QKDesktopBridge& AppDelegate::desktopBridge()
+std::shared_ptr<QKDesktopBridge> AppDelegate::desktopBridge()
 {
     if (!_desktopBridge)
         _desktopBridge = std::make_shared<QKSessionDesktopBridge>();
-    return *_desktopBridge;
+    return _desktopBridge;
 }
 
 QKShareSocialFacade& AppDelegate::shareFacade()

@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -140,9 +141,12 @@ void AppDelegate::setImageTodesktop(QObject*)
         alertFailure(QStringLiteral("The desktop picture could not be written to %1.").arg(path), writeError);
         return;
     }
-    const QString error = QKDesktopHandoff(desktopBridge()).setDesktopPicture(path);
-    if (!error.isEmpty())
-        outputSide().presentError(m_mainWindow, error);
+    // The portal answers later; the window may be gone by then.
+    const QPointer<AppDelegate> self(this);
+    QKDesktopHandoff(desktopBridge()).setDesktopPicture(path, [self](const QString& error) {
+        if (self && !error.isEmpty())
+            self->outputSide().presentError(self->m_mainWindow, error);
+    });
 }
 
 void AppDelegate::saveWithEmail(QObject*)
@@ -164,9 +168,11 @@ void AppDelegate::saveWithEmail(QObject*)
         alertFailure(QStringLiteral("The collage could not be attached to a message."), writeError);
         return;
     }
-    if (!QKDesktopHandoff(desktopBridge()).composeMail(path))
-        alertFailure(QStringLiteral("No new message could be opened."),
-                     QStringLiteral("No mail program was found; the picture is at %1.").arg(path));
+    const QPointer<AppDelegate> self(this);
+    QKDesktopHandoff(desktopBridge()).composeMail(path, [self](const QString& error) {
+        if (self && !error.isEmpty())
+            self->alertFailure(QStringLiteral("No new message could be opened."), error);
+    });
 }
 
 QString AppDelegate::helpCopyFolder()
@@ -200,5 +206,5 @@ void AppDelegate::openHelpFiles(QObject*)
 
 void AppDelegate::feedbackAndSupport(QObject*)
 {
-    desktopBridge().openUrl(QUrl(supportPageAddress()));
+    desktopBridge()->openUrl(QUrl(supportPageAddress()));
 }

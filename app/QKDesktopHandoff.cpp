@@ -42,41 +42,55 @@ bool gsettingsPictureFor(const QString& currentDesktop, GSettingsPicture* out)
     return false;
 }
 
-} // namespace
-
-QString QKDesktopHandoff::setDesktopPicture(const QString& path)
+// The desktop's own setting, for when there is no portal to ask; an empty
+// answer when it took the picture.
+QString setWithDesktopSetting(QKDesktopBridge& bridge, const QString& path, const QString& portalError)
 {
-    QString portalError;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The picture %1 cannot be read.").arg(path);
-    // The portal takes the file itself, so that a sandboxed desktop can read
-    // it; the screen's own settings (placement, colour) stay as they are.
-    const QVariantMap options{{QStringLiteral("show-preview"), false},
-                              {QStringLiteral("set-on"), QStringLiteral("background")}};
-    const QVariantList args{QString(), QVariant::fromValue(QDBusUnixFileDescriptor(file.handle())), options};
-    if (m_bridge.callSessionBus(kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Wallpaper"),
-                                QStringLiteral("SetWallpaperFile"), args, &portalError))
-        return {};
-    file.close();
-
     GSettingsPicture setting;
-    if (gsettingsPictureFor(m_bridge.currentDesktop(), &setting)) {
+    if (gsettingsPictureFor(bridge.currentDesktop(), &setting)) {
         const QString value = setting.asUri ? QUrl::fromLocalFile(path).toString() : path;
-        if (m_bridge.runProgram(QStringLiteral("gsettings"),
-                                {QStringLiteral("set"), setting.schema, setting.key, value})) {
+        const QStringList args{QStringLiteral("set"), setting.schema, setting.key, value};
+        if (bridge.runProgram(QStringLiteral("gsettings"), args)) {
             // GNOME 42 and later keep a second picture for the dark style;
             // older versions lack the key, which is no failure.
             if (setting.schema == u"org.gnome.desktop.background")
-                m_bridge.runProgram(QStringLiteral("gsettings"),
-                                    {QStringLiteral("set"), setting.schema, QStringLiteral("picture-uri-dark"), value});
+                bridge.runProgram(QStringLiteral("gsettings"),
+                                  {QStringLiteral("set"), setting.schema, QStringLiteral("picture-uri-dark"), value});
             return {};
         }
     }
     return QStringLiteral("The desktop picture could not be set: %1").arg(portalError);
 }
 
-bool QKDesktopHandoff::composeMail(const QString& attachmentPath)
+} // namespace
+
+void QKDesktopHandoff::setDesktopPicture(const QString& path, Done done)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        done(QStringLiteral("The picture %1 cannot be read.").arg(path));
+        return;
+    }
+    // The portal takes the file itself, so that a sandboxed desktop can read
+    // it; the screen's own settings (placement, colour) stay as they are.
+    const QVariantMap options{{QStringLiteral("show-preview"), false},
+                              {QStringLiteral("set-on"), QStringLiteral("background")}};
+    const QVariantList args{QString(), QVariant::fromValue(QDBusUnixFileDescriptor(file.handle())), options};
+    m_bridge->requestPortal(
+        QStringLiteral("org.freedesktop.portal.Wallpaper"), QStringLiteral("SetWallpaperFile"), args,
+        [bridge = m_bridge, path, done](const QKPortalAnswer& answer) {
+            if (!answer.reached)
+                done(setWithDesktopSetting(*bridge, path, answer.error));
+            else if (answer.response == 0)
+                done({});
+            else if (answer.response == 1)
+                done(QStringLiteral("The desktop picture was not changed: the request was cancelled."));
+            else
+                done(QStringLiteral("The desktop refused to change the desktop picture."));
+        });
+}
+
+void QKDesktopHandoff::composeMail(const QString& attachmentPath, Done done)
 {
     static const int registered = [] {
         qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
@@ -84,31 +98,43 @@ bool QKDesktopHandoff::composeMail(const QString& attachmentPath)
     }();
     (void)registered;
 
+    auto byProgram = [bridge = m_bridge, attachmentPath, done] {
+        if (bridge->startProgram(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), attachmentPath}))
+            done({});
+        else
+            done(QStringLiteral("No mail program was found; the picture is at %1.").arg(attachmentPath));
+    };
     QFile file(attachmentPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QList<QDBusUnixFileDescriptor> fds{QDBusUnixFileDescriptor(file.handle())};
-        const QVariantMap options{{QStringLiteral("attachment_fds"), QVariant::fromValue(fds)}};
-        QString error;
-        if (m_bridge.callSessionBus(kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Email"),
-                                    QStringLiteral("ComposeEmail"), {QString(), options}, &error))
-            return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        byProgram();
+        return;
     }
-    return m_bridge.startProgram(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), attachmentPath});
+    const QList<QDBusUnixFileDescriptor> fds{QDBusUnixFileDescriptor(file.handle())};
+    const QVariantMap options{{QStringLiteral("attachment_fds"), QVariant::fromValue(fds)}};
+    m_bridge->requestPortal(QStringLiteral("org.freedesktop.portal.Email"), QStringLiteral("ComposeEmail"),
+                            {QString(), options}, [byProgram, done](const QKPortalAnswer& answer) {
+                                if (answer.reached && answer.response == 0)
+                                    done({});
+                                else if (answer.reached && answer.response == 1)
+                                    done(QStringLiteral("The new message was cancelled."));
+                                else
+                                    byProgram();
+                            });
 }
 
 bool QKDesktopHandoff::revealFile(const QString& path)
 {
     QString error;
     const QVariantList args{QStringList{QUrl::fromLocalFile(path).toString()}, QString()};
-    if (m_bridge.callSessionBus(QStringLiteral("org.freedesktop.FileManager1"),
+    if (m_bridge->callSessionBus(QStringLiteral("org.freedesktop.FileManager1"),
                                 QStringLiteral("/org/freedesktop/FileManager1"),
                                 QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"), args,
                                 &error))
         return true;
-    return m_bridge.openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    return m_bridge->openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 bool QKDesktopHandoff::openDocument(const QString& path)
 {
-    return m_bridge.openUrl(QUrl::fromLocalFile(path));
+    return m_bridge->openUrl(QUrl::fromLocalFile(path));
 }

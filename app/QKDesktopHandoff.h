@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QKDesktopBridge;
 
 // Hands finished files to the desktop: the desktop picture and a new mail
@@ -10,12 +13,18 @@ class QKDesktopBridge;
 // manager; opening a document or a web page.
 class QKDesktopHandoff {
 public:
-    explicit QKDesktopHandoff(QKDesktopBridge& bridge) : m_bridge(bridge) {}
+    explicit QKDesktopHandoff(std::shared_ptr<QKDesktopBridge> bridge) : m_bridge(std::move(bridge)) {}
 
-    // An empty answer when the picture was set, else why not.
-    QString setDesktopPicture(const QString& path);
-    // A new message with the file attached; false when nothing could open one.
-    bool composeMail(const QString& attachmentPath);
+    // `done` gets an empty text when the handoff worked, else why not; it may
+    // come later, when the portal has answered.
+    using Done = std::function<void(const QString& error)>;
+
+    // A portal that answers "no" (the user cancelled, or the desktop
+    // refused) is the answer: nothing goes around it.
+    void setDesktopPicture(const QString& path, Done done);
+    // A new message with the file attached. A message the user cancelled
+    // stays cancelled; when the portal cannot open one, xdg-email tries.
+    void composeMail(const QString& attachmentPath, Done done);
     // Shows the file selected in the file manager, or at least its folder;
     // false when nothing could show either.
     bool revealFile(const QString& path);
@@ -25,5 +34,5 @@ public:
     static const QString kPortalPath;
 
 private:
-    QKDesktopBridge& m_bridge;
+    std::shared_ptr<QKDesktopBridge> m_bridge;
 };

@@ -710,7 +710,7 @@ public:
     void setDesktopBridge(std::shared_ptr<QKDesktopBridge> bridge) { _desktopBridge = std::move(bridge); }
     void setShareFacade(std::shared_ptr<QKShareSocialFacade> facade) { _shareFacade = std::move(facade); }
     QKOutputSide& outputSide();
-    QKDesktopBridge& desktopBridge();
+    std::shared_ptr<QKDesktopBridge> desktopBridge();
     QKShareSocialFacade& shareFacade();
     // The folder the help document is copied to before it is opened.
     static QString helpCopyFolder();

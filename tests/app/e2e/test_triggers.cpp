@@ -303,6 +303,55 @@ void expectArranged(Window& w, int tag, const QList<qint64>& members, qint64 ref
               (QList<qint64>{members[order[0]], members[order[1]], members[order[2]]}));
 }
 
+TEST_F(Triggers, DesktopPictureAndMailTellThePortalsRefusal)
+{
+    // A desktop whose own setting would take the picture: a refusal must not
+    // be gone around.
+    bridge->desktop = QStringLiteral("GNOME");
+    bridge->portalResponse = -1;
+    const struct {
+        const char* name;
+        bool mail;
+        uint response;
+        bool mailProgramStarts;
+        bool told;
+        const char* program; // started after the answer, or none
+    } cases[] = {
+        {"picture set", false, 0, true, false, nullptr},
+        {"picture cancelled", false, 1, true, true, nullptr},
+        {"picture refused", false, 2, true, true, nullptr},
+        {"message opened", true, 0, true, false, nullptr},
+        {"message cancelled", true, 1, true, true, nullptr},
+        {"portal could not open one", true, 2, true, false, "xdg-email"},
+        {"nor could xdg-email", true, 2, false, true, "xdg-email"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        side->alerts.clear();
+        side->errors.clear();
+        side->toldIn = nullptr;
+        bridge->programs.clear();
+        bridge->programsSucceed = c.mailProgramStarts;
+        (c.mail ? window.saveWithEmailAction() : window.setImageTodesktopAction())->trigger();
+        ASSERT_EQ(bridge->pendingPortal.size(), 1);
+        EXPECT_EQ(bridge->busCalls.last().interface, c.mail ? QStringLiteral("org.freedesktop.portal.Email")
+                                                            : QStringLiteral("org.freedesktop.portal.Wallpaper"));
+        // The call's reply is no outcome: nothing is told before the answer.
+        QApplication::processEvents();
+        EXPECT_TRUE(side->alerts.isEmpty() && side->errors.isEmpty());
+
+        bridge->pendingPortal.takeFirst()({true, c.response, {}, {}});
+        EXPECT_EQ(side->alerts.size() + side->errors.size(), c.told ? 1 : 0);
+        if (c.told) {
+            EXPECT_EQ(side->toldIn, &window);
+        }
+        ASSERT_EQ(bridge->programs.size(), c.program ? 1 : 0);
+        if (c.program) {
+            EXPECT_EQ(bridge->programs[0].program, QString::fromLatin1(c.program));
+        }
+    }
+}
+
 struct TriggerCase {
     const char* command;
     const char* trigger;

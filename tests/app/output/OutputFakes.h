@@ -42,14 +42,26 @@ public:
         printer->setOutputFileName(printToPdf);
         return true;
     }
-    void alert(QWidget*, const QString&, const QString& message, const QString&) override { alerts.append(message); }
-    void presentError(QWidget*, const QString& message) override { errors.append(message); }
+    void alert(QWidget* window, const QString&, const QString& message, const QString&) override
+    {
+        alerts.append(message);
+        toldIn = window;
+    }
+    void presentError(QWidget* window, const QString& message) override
+    {
+        errors.append(message);
+        toldIn = window;
+    }
 
     QWidget* lastAccessory = nullptr;
+    QWidget* toldIn = nullptr; // the window of the last alert or error
 };
 
 // Records what would have gone to the session bus, to outside programs and
-// to the desktop's opener; the bus and programs answer as the test says.
+// to the desktop's opener; the bus and programs answer as the test says. A
+// portal request is a bus call too: without a bus it fails; with one, the
+// portal answers `portalResponse` at once, or, when that is negative, keeps
+// the request for the test to answer (pendingPortal).
 class FakeDesktopBridge : public QKDesktopBridge {
 public:
     struct BusCall {
@@ -62,6 +74,8 @@ public:
         bool detached;
     };
     bool busAnswers = true;
+    int portalResponse = 0;
+    QList<std::function<void(const QKPortalAnswer&)>> pendingPortal;
     bool programsSucceed = true;
     // Whether the desktop's opener finds a program for what it is given.
     bool urlsOpen = true;
@@ -77,6 +91,18 @@ public:
         if (!busAnswers && error)
             *error = QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown");
         return busAnswers;
+    }
+    void requestPortal(const QString& interface, const QString& method, const QVariantList& args,
+                       std::function<void(const QKPortalAnswer&)> answered) override
+    {
+        busCalls.append({QStringLiteral("org.freedesktop.portal.Desktop"),
+                         QStringLiteral("/org/freedesktop/portal/desktop"), interface, method, args});
+        if (!busAnswers)
+            answered({false, 2, {}, QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")});
+        else if (portalResponse < 0)
+            pendingPortal.append(std::move(answered));
+        else
+            answered({true, uint(portalResponse), {}, {}});
     }
     bool runProgram(const QString& program, const QStringList& args) override
     {
