@@ -177,11 +177,17 @@ void OAuth1SignIn::accessTokenArrived(const QByteArray& data, const std::optiona
     m_signer->setToken(answer->token, answer->secret);
     m_signer->setHasAccessToken(true);
     if (!m_endpoints.keychainItemName.isEmpty()) {
-        const QByteArray stored = "oauth_token=" + QUrl::toPercentEncoding(answer->token)
-            + "&oauth_token_secret=" + QUrl::toPercentEncoding(answer->secret);
-        // Without a Secret Service this fails and the next run signs in again.
-        if (Keychain::shared()->writePassword(m_endpoints.keychainItemName, kKeychainAccount, stored))
-            Defaults::standardUserDefaults().setBool_forKey(true, defaultsFlagName(m_endpoints.keychainItemName));
+        if (m_browser && m_browser->keepsTokenInKeychain()) {
+            const QByteArray stored = "oauth_token=" + QUrl::toPercentEncoding(answer->token)
+                + "&oauth_token_secret=" + QUrl::toPercentEncoding(answer->secret);
+            // Without a Secret Service this fails and the next run signs in again.
+            if (Keychain::shared()->writePassword(m_endpoints.keychainItemName, kKeychainAccount, stored))
+                Defaults::standardUserDefaults().setBool_forKey(true, defaultsFlagName(m_endpoints.keychainItemName));
+        } else {
+            // Not asked to keep it: no copy stays, not even one that an
+            // earlier run was asked to keep.
+            removeStoredToken(m_endpoints.keychainItemName);
+        }
     }
     finish(std::nullopt);
 }

@@ -27,7 +27,8 @@ public:
         QUrl requestToken;
         QUrl authorize;
         QUrl accessToken;
-        // Where the stored token is kept; empty: not stored.
+        // Where the token is kept when the user asks for it in the window;
+        // empty: never kept.
         QString keychainItemName;
     };
     // The error of a window closed by the user.

@@ -27,6 +27,9 @@ public:
     virtual void show() = 0;
     // Takes the window away without a windowWillClose event.
     virtual void close() = 0;
+    // Whether the user asked, in the window, for the sign-in to be kept in
+    // the keychain; read once the sign-in has succeeded.
+    virtual bool keepsTokenInKeychain() const = 0;
 };
 
 } // namespace platform

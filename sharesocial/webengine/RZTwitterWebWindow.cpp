@@ -1,5 +1,6 @@
 #include "sharesocial/webengine/RZTwitterWebWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -20,9 +21,14 @@ RZTwitterWebWindow::RZTwitterWebWindow()
     m_view->setPage(new RZWebEngine::InterceptingPage(profile, m_view, [this](const QUrl& url) {
         return m_events.navigationRequested && m_events.navigationRequested(url);
     }));
+    m_keychainCheckBox = new QCheckBox(QStringLiteral("Keep this sign-in in the keyring"), this);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(m_view, 1);
+    auto* choice = new QVBoxLayout;
+    choice->setContentsMargins(12, 0, 12, 0);
+    choice->addWidget(m_keychainCheckBox);
+    layout->addLayout(choice);
     connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
             return;
@@ -65,6 +71,11 @@ void RZTwitterWebWindow::close()
     hide();
     m_view->stop();
     m_closing = false;
+}
+
+bool RZTwitterWebWindow::keepsTokenInKeychain() const
+{
+    return m_keychainCheckBox->isChecked();
 }
 
 void RZTwitterWebWindow::closeEvent(QCloseEvent* event)

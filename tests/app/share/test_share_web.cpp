@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QTest>
 #include <QMenuBar>
 #include <QUrlQuery>
 #include <QNetworkCookie>
@@ -25,6 +27,7 @@
 #include "platform/net/HttpFetcher.h"
 #include "sharesocial/RZShareSocial.h"
 #include "sharesocial/RZShareSocialSettings.h"
+#include "sharesocial/RZTwitter.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The web engine's own code (Chromium inside Debian's QtWebEngine) frees some
@@ -368,4 +371,75 @@ TEST_F(WebSignIn, FlickrSignsInThroughTheWebWindow)
     // Signed in for the rest of the run: confirmed at once, no window.
     EXPECT_TRUE(facade.getAccessTokenWithParameter({{kRZAccessTokenParameterSocialType(), RZSocialTypeFlickr}}));
     EXPECT_EQ(heard.calls.last(), "complete:true");
+}
+
+// Twitter through the library's facade, in its real sign-in window: the
+// token is kept in the keyring when the user ticks the window's box, and
+// only then.
+TEST_F(WebSignIn, TwitterKeepsTheSignInOnlyWhenTheUserTicksTheBox)
+{
+    LoopbackHttpsServer peer([](const RecordedRequest& r) {
+        const QByteArray path = pathOf(r);
+        if (path == "/oauth/request_token")
+            return form("oauth_token=RT&oauth_token_secret=RTS&oauth_callback_confirmed=true");
+        if (path == "/oauth/authorize")
+            return page("<p>Authorize Tessaly?</p><a id=\"authorize\" "
+                        "href=\"http://oauth-callback.invalid/OAuthCallback?oauth_token=RT&oauth_verifier=VER\">"
+                        "Authorize app</a>");
+        if (path == "/oauth/access_token")
+            return form("oauth_token=AT&oauth_token_secret=ATS&user_id=1");
+        return CannedAnswer::json({}, 404);
+    });
+    ASSERT_TRUE(peer.isListening());
+    RZShareSocialSettings settings;
+    settings.twitterConsumerKey = QStringLiteral("consumerkey");
+    settings.twitterConsumerSecret = QStringLiteral("consumersecret");
+    settings.twitterRestAPIHost = peer.authority();
+    settings.twitterCallbackHost = QStringLiteral("oauth-callback.invalid");
+    RZShareSocialSettings::setCurrent(settings);
+    const QString flag = QStringLiteral("OAuth: ") + RZTwitter::kTwitterKeychainItemName;
+    const std::pair<QString, QString> item{RZTwitter::kTwitterKeychainItemName, QStringLiteral("OAuth")};
+
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "box ticked" : "box left off");
+        struct Heard : RZShareSocialDelegate {
+            QStringList calls;
+            void shareSocialGetAccessTokenComplete_withResult(RZShareSocial*, const QVariantMap&) override {}
+            void shareSocialWillShowAuthenticationWnd(RZShareSocial*) override {}
+            void shareSocialAuthenticationComplete_withResult(RZShareSocial*, const QVariantMap& r) override
+            {
+                calls.append("authComplete:" + r.value(kRZAccessTokenValid()).toString());
+            }
+        } heard;
+        RZShareSocial facade(nullptr);
+        facade.setDelegate(&heard);
+        EXPECT_FALSE(facade.getAccessTokenWithParameter({{kRZAccessTokenParameterSocialType(), RZSocialTypeTwitter}}));
+
+        QWidget* web = nullptr;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (widget->windowTitle() == QStringLiteral("Twitter") && widget->isVisible() && viewOf(widget))
+                        web = widget;
+                return web != nullptr;
+            },
+            kPatience));
+        auto* box = web->findChild<QCheckBox*>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isChecked());
+        if (tick)
+            // On the box itself, at the row's left end.
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+        EXPECT_EQ(box->isChecked(), tick);
+
+        ASSERT_TRUE(clickWhenShown(web, "authorize"));
+        ASSERT_TRUE(spinUntil([&] { return !heard.calls.isEmpty(); }, kPatience));
+        EXPECT_EQ(heard.calls, QStringList{"authComplete:true"});
+        EXPECT_EQ(keychain->items.count(item), tick ? 1u : 0u);
+        EXPECT_EQ(platform::Defaults::standardUserDefaults().boolForKey(flag), tick);
+        if (tick) {
+            EXPECT_TRUE(keychain->items[item].contains("oauth_token=AT"));
+        }
+    }
 }

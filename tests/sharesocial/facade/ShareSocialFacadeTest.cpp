@@ -72,7 +72,9 @@ struct FakeBrowser : platform::OAuth1SignInBrowser {
     QList<QUrl> loaded;
     bool shown = false;
     bool closed = false;
+    bool keep = false; // the window's keychain check box
     void setEvents(Events e) override { events = std::move(e); }
+    bool keepsTokenInKeychain() const override { return keep; }
     void loadURL(const QUrl& url) override { loaded.append(url); }
     void show() override { shown = true; }
     void close() override { closed = true; }
@@ -97,6 +99,7 @@ public:
         platform::Keychain::setShared(keychain);
         RZTwitter::setBrowserFactory([this] {
             auto b = std::make_unique<FakeBrowser>();
+            b->keep = keepSignIn;
             browser = b.get();
             return b;
         });
@@ -159,6 +162,8 @@ public:
 
     std::shared_ptr<FakeKeychain> keychain = std::make_shared<FakeKeychain>();
     FakeBrowser* browser = nullptr;
+    // What the user ticks in the sign-in windows.
+    bool keepSignIn = false;
     std::vector<PendingRequest> pending;
     RecordingDelegate delegate;
     std::unique_ptr<RZShareSocial> facade;
@@ -281,6 +286,7 @@ TEST_F(FacadeTest, ServiceCallbacksAreForwardedUnchangedOrDroppedWithoutDelegate
 
 TEST_F(FacadeTest, TwitterSignInThenConfirmationWithoutWindow)
 {
+    keepSignIn = true;
     signIn();
     ASSERT_EQ(delegate.calls.size(), 1u);
     EXPECT_EQ(delegate.calls[0].operation, "authComplete");
@@ -288,7 +294,8 @@ TEST_F(FacadeTest, TwitterSignInThenConfirmationWithoutWindow)
     EXPECT_TRUE(RZShareSocial::isMessage(delegate.calls[0].result.value(kRZShareSocialErrorDescription()).toString(),
                                          vRZShareSocialErrorSucceed()));
     EXPECT_TRUE(browser->closed);
-    // The token is kept in the Secret Service under the item name, with the flag.
+    // Asked to, the window keeps the token in the Secret Service under the
+    // item name, with the flag.
     EXPECT_EQ(keychain->items.count({RZTwitter::kTwitterKeychainItemName, QStringLiteral("OAuth")}), 1u);
     const QString flag = QStringLiteral("OAuth: Pelorin Media app: Twitter");
     EXPECT_TRUE(platform::Defaults::standardUserDefaults().boolForKey(flag));
@@ -311,6 +318,23 @@ TEST_F(FacadeTest, TwitterSignInThenConfirmationWithoutWindow)
     facade->invalidateAccessToken(RZSocialTypeTwitter);
     EXPECT_TRUE(keychain->items.empty());
     EXPECT_FALSE(platform::Defaults::standardUserDefaults().hasKey(flag));
+    EXPECT_TRUE(facade->getAccessTokenWithParameter(twitterParameters()));
+}
+
+TEST_F(FacadeTest, TwitterSignInIsKeptOnlyWhenTheUserAsks)
+{
+    const QString flag = QStringLiteral("OAuth: Pelorin Media app: Twitter");
+    // What an earlier run was asked to keep.
+    keychain->items[{RZTwitter::kTwitterKeychainItemName, QStringLiteral("OAuth")}] = "oauth_token=old";
+    platform::Defaults::standardUserDefaults().setBool_forKey(true, flag);
+
+    keepSignIn = false;
+    signIn();
+    ASSERT_EQ(delegate.calls.size(), 1u);
+    EXPECT_TRUE(delegate.calls[0].result.value(kRZAccessTokenValid()).toBool());
+    EXPECT_TRUE(keychain->items.empty());
+    EXPECT_FALSE(platform::Defaults::standardUserDefaults().hasKey(flag));
+    // Signed in all the same, for the rest of the run.
     EXPECT_TRUE(facade->getAccessTokenWithParameter(twitterParameters()));
 }
 
