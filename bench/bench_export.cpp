@@ -6,7 +6,9 @@
 // The floor, timed in the same iterations and alternating with the export:
 // the 12 photos decoded at the size they are drawn, in parallel, plus one
 // single-pass JPEG encode of the 24-megapixel output. Counters: seconds of each, their
-// ratio and the peak resident memory the export adds to the process's.
+// ratio and the peak resident memory the export adds to the process's; and the
+// processor seconds of each with their ratio, which a machine busy with other
+// work disturbs less than the elapsed time.
 //
 // BM_PngWrite encodes the rendered collage as PNG and sets it beside Qt's own
 // PNG writer at its defaults: time of each, their ratio and the ratio of the
@@ -24,6 +26,8 @@
 #include <QRadialGradient>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -256,11 +260,23 @@ double residentMB()
     return 0;
 }
 
-double secondsOf(const std::function<void()>& work)
+// Processor time of the whole process, every thread's, user and system.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double secondsOf(const std::function<void()>& work, double* processor = nullptr)
 {
     QElapsedTimer timer;
+    const double start = processorSeconds();
     timer.start();
     work();
+    if (processor)
+        *processor += processorSeconds() - start;
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
@@ -291,7 +307,7 @@ void exportAs(benchmark::State& state, int fileType)
     library();
     renderedCollage();
     const QString path = workDir().filePath(QStringLiteral("out.%1").arg(fileType));
-    double floorSum = 0, exportSum = 0, peak = 0;
+    double floorSum = 0, exportSum = 0, peak = 0, floorCpu = 0, exportCpu = 0;
     bool floorFirst = true;
     for (auto _ : state) {
         auto runExport = [&] {
@@ -304,16 +320,16 @@ void exportAs(benchmark::State& state, int fileType)
                                                      path, fileType);
                 if (!ok)
                     state.SkipWithError("write failed");
-            });
+            }, &exportCpu);
             peak = std::max(peak, peakMemoryMB() - before);
         };
         const double before = exportSum;
         if (floorFirst) {
-            floorSum += secondsOf(floorWork);
+            floorSum += secondsOf(floorWork, &floorCpu);
             runExport();
         } else {
             runExport();
-            floorSum += secondsOf(floorWork);
+            floorSum += secondsOf(floorWork, &floorCpu);
         }
         floorFirst = !floorFirst;
         state.SetIterationTime(exportSum - before);
@@ -323,6 +339,9 @@ void exportAs(benchmark::State& state, int fileType)
     state.counters["floor_s"] = floorSum / n;
     state.counters["ratio"] = exportSum / floorSum;
     state.counters["peak_MB"] = peak;
+    state.counters["export_cpu_s"] = exportCpu / n;
+    state.counters["floor_cpu_s"] = floorCpu / n;
+    state.counters["cpu_ratio"] = exportCpu / floorCpu;
 }
 
 void BM_ExportJpeg(benchmark::State& state) { exportAs(state, platform::ImageFileTypeJPEG); }
