@@ -101,10 +101,16 @@ Defaults& Defaults::standardUserDefaults()
 }
 
 Defaults::Defaults(const QString& identifier)
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, identifier,
-                                             QString()))
+    : m_identifier(identifier)
+    , m_settings(openSettings())
 {
-    m_settings->setFallbacksEnabled(false);
+}
+
+std::unique_ptr<QSettings> Defaults::openSettings() const
+{
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, m_identifier, QString());
+    settings->setFallbacksEnabled(false);
+    return settings;
 }
 
 Defaults::~Defaults()
@@ -257,6 +263,7 @@ void Defaults::setObject_forKey(const QVariant& value, const QString& key)
     }
     QMutexLocker lock(&m_mutex);
     m_settings->setValue(encodeKey(key), value);
+    m_unwritten.insert(encodeKey(key), value);
 }
 
 void Defaults::removeObjectForKey(const QString& key)
@@ -265,6 +272,7 @@ void Defaults::removeObjectForKey(const QString& key)
         return;
     QMutexLocker lock(&m_mutex);
     m_settings->remove(encodeKey(key));
+    m_unwritten.insert(encodeKey(key), std::nullopt);
 }
 
 QStringList Defaults::allKeys() const
@@ -279,13 +287,31 @@ QStringList Defaults::allKeys() const
 bool Defaults::sync()
 {
     QMutexLocker lock(&m_mutex);
+    if (m_writeFailed) {
+        // QSettings keeps a write error for as long as the object lives, so
+        // every later sync would fail too, even once the file can be written
+        // again: a fresh object takes over, with the changes that have not
+        // reached the file yet. It is made only now, because a new object
+        // tries the pending writes as it opens.
+        std::unique_ptr<QSettings> fresh = openSettings();
+        for (auto it = m_unwritten.cbegin(); it != m_unwritten.cend(); ++it) {
+            if (it.value())
+                fresh->setValue(it.key(), *it.value());
+            else
+                fresh->remove(it.key());
+        }
+        m_settings = std::move(fresh);
+    }
     m_settings->sync();
-    // The status keeps its first error; a format error comes from reading a
-    // damaged file and says nothing about this write.
-    const bool ok = m_settings->status() != QSettings::AccessError;
-    if (!ok)
-        logWarning(lcPlatform(), QStringLiteral("Defaults: could not write %1").arg(m_settings->fileName()));
-    return ok;
+    // A format error comes from reading a damaged file and says nothing about
+    // this write.
+    m_writeFailed = m_settings->status() == QSettings::AccessError;
+    if (!m_writeFailed) {
+        m_unwritten.clear();
+        return true;
+    }
+    logWarning(lcPlatform(), QStringLiteral("Defaults: could not write %1").arg(m_settings->fileName()));
+    return false;
 }
 
 QString Defaults::fileName() const

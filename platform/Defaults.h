@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QMutex>
 #include <QSettings>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -60,7 +62,8 @@ public:
     // Decoded keys, as they were set.
     QStringList allKeys() const;
 
-    // Writes pending changes to disk now; false when the file could not be written.
+    // Writes pending changes to disk now; false when the file could not be
+    // written. The changes stay pending, and a later sync tries again.
     bool sync();
     bool synchronize() { return sync(); }
 
@@ -68,8 +71,15 @@ public:
     QString fileName() const;
 
 private:
+    std::unique_ptr<QSettings> openSettings() const;
+
     mutable QMutex m_mutex;
+    QString m_identifier;
     std::unique_ptr<QSettings> m_settings;
+    // Values set (or removed, as null) since the last sync that reached the
+    // file, by stored key.
+    QHash<QString, std::optional<QVariant>> m_unwritten;
+    bool m_writeFailed = false;
 };
 
 } // namespace platform

@@ -25,4 +25,20 @@ int runProgram(const QString& program, const QStringList& args, QByteArray* out 
 // '&' taken as the mnemonic mark and not shown.
 QString shownMnemonicText(const QString& text);
 
+// While it lives, no file of this process can grow beyond `bytes`: a write
+// past that fails (with EFBIG, the signal it raises is ignored), whoever runs
+// the test, the superuser included. Qt takes a write cut short for a whole
+// one, so 0 (nothing can be written) is the limit that fails every write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    quint64 m_previous = 0;
+    void (*m_previousHandler)(int) = nullptr;
+};
+
 } // namespace tessaly::test

@@ -145,6 +145,27 @@ TEST_F(DefaultsTest, DamagedFileGivesDefaults)
     EXPECT_EQ(reopen().integerForKey("n"), 3);
 }
 
+// A write that fails (no file may grow) is said, and does not stop the
+// writes after it once the file can be written again; what failed to go out
+// goes out with the next write.
+TEST_F(DefaultsTest, AFailedWriteDoesNotStopTheNextOnes)
+{
+    defaults->setObject_forKey(QByteArray(64, 'a'), "first");
+    ASSERT_TRUE(defaults->sync());
+    {
+        const tessaly::test::FileSizeLimit limit(0);
+        defaults->setObject_forKey(QByteArray(4096, 'b'), "second");
+        EXPECT_FALSE(defaults->sync());
+        EXPECT_FALSE(defaults->sync()) << "still failing while the file may not grow";
+    }
+    defaults->setInteger_forKey(3, "third");
+    EXPECT_TRUE(defaults->sync());
+    Defaults& read = reopen();
+    EXPECT_EQ(read.dataForKey("first"), QByteArray(64, 'a'));
+    EXPECT_EQ(read.dataForKey("second"), QByteArray(4096, 'b'));
+    EXPECT_EQ(read.integerForKey("third"), 3);
+}
+
 TEST(StandardUserDefaults, LivesInAFileNamedAfterTheBundleIdentifier)
 {
     Defaults& d = Defaults::standardUserDefaults();
