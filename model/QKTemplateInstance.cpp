@@ -314,6 +314,9 @@ bool QKTemplateInstance::saveTemplateAt(qint64 index)
         if (auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element))
             slot->setResourceLayuot(nullptr);
     QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
-    mgr->replaceTemplateAtIndex_withTemplate(index, _template);
+    // The catalogue keeps a copy: were it the working copy itself, every edit
+    // after this save would be in the catalogue at once, written by the next
+    // save of any template, and kept even when the user discards it.
+    mgr->replaceTemplateAtIndex_withTemplate(index, _template->clone());
     return mgr->updateDataInfo(kQKResourceTypeTemplate);
 }

@@ -76,8 +76,8 @@ public:
     // {"0", identify, expand type}, {"1", pattern identify} or {"2"}.
     void changingTemplateBackground(const QVariantList& change);
 
-    // Empties the working copy's photo slots and puts the working copy itself
-    // at that index of the catalogue's templates, then writes them.
+    // Empties the working copy's photo slots and puts a copy of it at that
+    // index of the catalogue's templates, then writes them.
     bool saveTemplateAt(qint64 index);
 
 private:

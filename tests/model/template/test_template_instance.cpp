@@ -240,7 +240,7 @@ TEST_F(TemplateTest, BackgroundChanges)
     }
 }
 
-TEST_F(TemplateTest, SavingBackEmptiesSlotsAndSharesTheObject)
+TEST_F(TemplateTest, SavingBackEmptiesSlotsAndStoresACopy)
 {
     QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
     auto original = layered();
@@ -256,7 +256,16 @@ TEST_F(TemplateTest, SavingBackEmptiesSlotsAndSharesTheObject)
     ASSERT_TRUE(doc.saveTemplateAt(index));
     EXPECT_FALSE(slotAt(doc, 0)->resourceLayout());
     EXPECT_EQ(*doc.matterList(), QStringList{"p1"});
-    EXPECT_EQ(mgr->getTemplateByIndex(index), doc.template_());
+    // The catalogue holds a copy, not the working copy: an edit after the
+    // save is not in the catalogue, so the next write of the template list
+    // (for any other template) cannot store it without the user saving it,
+    // and discarding it really discards it.
+    const auto saved = std::dynamic_pointer_cast<QKTemplate>(mgr->getTemplateByIndex(index));
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved, doc.template_());
+    slotAt(doc, 0)->setBorderWidth(9);
+    EXPECT_EQ(std::dynamic_pointer_cast<TSYBorderLayout>(saved->getBorderLayoutAtIndex(0))->borderWidth(), 6);
+    ASSERT_TRUE(mgr->updateDataInfo(kQKResourceTypeTemplate));
 
     // Written to the user templates: a catalogue loaded afresh reads it back.
     QKResourceMgr reloaded;
