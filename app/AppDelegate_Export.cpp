@@ -57,6 +57,11 @@ void AppDelegate::savePhoto(QObject*)
 
 void AppDelegate::beginExportPanel(std::function<void(bool written)> done)
 {
+    if (!collageCanBeDrawn(QStringLiteral("The collage could not be exported."))) {
+        if (done)
+            done(false);
+        return;
+    }
     enableMainMenu(false);
     QKOutImageFormatCtrl* accessory = outImageFormatCtrl();
     QPointer<AppDelegate> self(this);
@@ -120,6 +125,18 @@ void AppDelegate::alertFailure(const QString& what, const QString& reason)
 {
     const QString message = reason.isEmpty() ? what : what + u'\n' + reason;
     outputSide().alert(m_mainWindow, QKLocalizedString("QV_C_WARNING"), message, QKLocalizedString("QV_C_OK"));
+}
+
+bool AppDelegate::collageCanBeDrawn(const QString& what)
+{
+    const std::shared_ptr<QKTemplate> templ = getPresentTemplate();
+    const QStringList unreadable = templ ? templ->unreadablePictures() : QStringList();
+    if (unreadable.isEmpty())
+        return true;
+    alertFailure(what, QStringLiteral("These pictures cannot be read; their files may have been moved, deleted or "
+                                      "damaged:\n%1")
+                           .arg(unreadable.join(u'\n')));
+    return false;
 }
 
 QImage AppDelegate::disposeImageData_withType(const QImage& image, int type)

@@ -95,6 +95,8 @@ void AppDelegate::setPreviewFrame()
 
 void AppDelegate::printImage(QObject*)
 {
+    if (!collageCanBeDrawn(QStringLiteral("The collage could not be printed.")))
+        return;
     setPreviewFrame();
     const QImage image = presentCollageImage(*this);
     if (auto* label = qobject_cast<QLabel*>(_preView))
@@ -131,6 +133,8 @@ int AppDelegate::nextDesktopImageNumber(const QStringList& entries)
 
 void AppDelegate::setImageTodesktop(QObject*)
 {
+    if (!collageCanBeDrawn(QStringLiteral("The collage could not be made the desktop picture.")))
+        return;
     const QString folder = platform::picturesPath();
     platform::ensureDirectory(folder);
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
@@ -151,6 +155,8 @@ void AppDelegate::setImageTodesktop(QObject*)
 
 void AppDelegate::saveWithEmail(QObject*)
 {
+    if (!collageCanBeDrawn(QStringLiteral("The collage could not be attached to a message.")))
+        return;
     const QImage image = presentCollageImage(*this);
     if (image.isNull())
         return;

@@ -58,6 +58,9 @@ void AppDelegate::installShareSocialDelegate()
 
 void AppDelegate::shareImageToSocial(QObject* sender)
 {
+    // Told before any sign-in, which would be for nothing.
+    if (!collageCanBeDrawn(QStringLiteral("The collage could not be shared.")))
+        return;
     if (!m_connView && _window) {
         auto* overlay = new QKConnView(_window->contentView());
         m_connView = overlay;

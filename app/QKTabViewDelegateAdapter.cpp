@@ -64,6 +64,11 @@ void QKTabViewDelegateAdapter::changeClipArtCtrlStatus(const QString& templateId
     m_controller->changeClipArtCtrlStatus(templateIdentify);
 }
 
+void QKTabViewDelegateAdapter::reportFailure(const QString& what, const QString& reason)
+{
+    m_controller->alertFailure(what, reason);
+}
+
 void QKTabViewDelegateAdapter::updateRigntTabName(const QString& templateIdentify)
 {
     m_controller->updateRigntTabName(templateIdentify);

@@ -33,6 +33,7 @@ public:
 
     void changeClipArtCtrlStatus(const QString& templateIdentify) override;
     void updateRigntTabName(const QString& templateIdentify) override;
+    void reportFailure(const QString& what, const QString& reason) override;
 
     void tabAutoAnimation(std::int32_t resourceType) override;
     // Hands the calendar to the calendar panel when it takes one.

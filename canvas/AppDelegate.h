@@ -375,6 +375,9 @@ public:
     // or a view transform that cannot be inverted.
     bool pictureDropPlacement(const QVariantList& payload, std::int32_t type, double fitInset, QString* identify,
                               platform::Rect* rect);
+    // Tells the user that a dropped picture could not be placed because it
+    // cannot be read: `what` holds "%1" for the quoted names.
+    void reportUnreadablePicture(const QString& what, const QStringList& names);
     void dropClipArtToCollage_sender(const QVariantList& clipArt, QKCanvasViewInterface* sender) override;
     void dropFrameToCollage_sender(const QVariantList& frame, QKCanvasViewInterface* sender) override;
     void dropImageToBorder_sender_withMouseLoction(const QStringList& identifies, QKCanvasViewInterface* sender,
@@ -666,6 +669,10 @@ public:
                                       QString* error = nullptr);
     // An alert on the main window saying that `what` failed and why.
     void alertFailure(const QString& what, const QString& reason);
+    // False, with an alert saying that `what` failed and which pictures
+    // could not be read, when the open collage draws a picture whose file
+    // has gone or is damaged: the output would silently lack it.
+    bool collageCanBeDrawn(const QString& what);
     // The image to encode: flattened on opaque white for BMP and JPEG, the
     // image itself for the types that keep transparency.
     static QImage disposeImageData_withType(const QImage& image, int type);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/QKCanvasAppSideInterface.h"
 #include "canvas/QKCanvasViewInterface.h"
 #include "canvas/QKScrollViewInterface.h"
 #include "canvas/QKSelectionPanelsInterface.h"
@@ -207,17 +208,24 @@ void AppDelegate::dropImageToBorder_sender_withMouseLoction(const QStringList& i
     QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
     QStringList photos;
     QList<Size> pictureSizes;
+    QStringList unreadable;
     for (const QString& identify : identifies) {
         const std::shared_ptr<QKMatter> matter = identify.isEmpty() ? nullptr : catalogue->getMatterWithIdentify(identify);
         if (!matter)
             continue;
         // The header alone: a big photo is not decoded just to learn its size.
         const QSize picture = store->pictureSize(matter->resourceIdentify(), matter->resourceType());
-        if (!picture.isValid() || picture.isEmpty())
+        if (!picture.isValid() || picture.isEmpty()) {
+            unreadable.append(QStringLiteral("\"%1\"").arg(matter->resourceName()));
             continue;
+        }
         photos.append(identify);
         pictureSizes.append(Size{double(picture.width()), double(picture.height())});
     }
+    if (!unreadable.isEmpty())
+        reportUnreadablePicture(unreadable.size() == 1 ? QStringLiteral("The photo %1 could not be placed.")
+                                                       : QStringLiteral("The photos %1 could not be placed."),
+                                unreadable);
     if (photos.isEmpty())
         return;
 
@@ -269,6 +277,16 @@ void AppDelegate::dropDeviceImageToBorder_sender_withMouseLoction(const platform
     _deviceImageDownloader(indexes);
 }
 
+void AppDelegate::reportUnreadablePicture(const QString& what, const QStringList& names)
+{
+    if (!_appSide)
+        return;
+    _appSide->reportFailure(what.arg(names.join(QStringLiteral(", "))),
+                            names.size() == 1
+                                ? QStringLiteral("Its picture cannot be read; the file may have been moved, deleted or damaged.")
+                                : QStringLiteral("Their pictures cannot be read; the files may have been moved, deleted or damaged."));
+}
+
 // ---- Clip art, frames, texts ---------------------------------------------------
 
 bool AppDelegate::pictureDropPlacement(const QVariantList& payload, std::int32_t type, double fitInset,
@@ -280,8 +298,14 @@ bool AppDelegate::pictureDropPlacement(const QVariantList& payload, std::int32_t
     if (!templ || !toTemplate || !_scrollView || !identifyAndPoint(payload, identify, &p))
         return false;
     Size s = imageSize(QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(*identify, type));
-    if (s.width <= 0 || s.height <= 0)
+    if (s.width <= 0 || s.height <= 0) {
+        // One the library lists had a picture when it was added.
+        if (QKResourceMgr::shareResourceMgr()->listsIdentify(type, *identify))
+            reportUnreadablePicture(type == kClipArtType ? QStringLiteral("The clip art %1 could not be placed.")
+                                                     : QStringLiteral("The frame %1 could not be placed."),
+                                {QStringLiteral("\"%1\"").arg(*identify)});
         return false;
+    }
 
     const Size C = collageCanvasSize();
     const double k = initImageScaing_withScrollSize(C, _scrollView->contentSize());

@@ -7,6 +7,8 @@
 #include "canvas/QKFontAttributesSender.h"
 #include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
 #include "model/QKLayout.h"
+#include "model/QKResourceFlyWeight.h"
+#include "model/QKResourceMgr.h"
 #include "model/QKTemplate.h"
 #include "model/QKTemplateInstance.h"
 #include "model/QKText.h"
@@ -297,6 +299,20 @@ void AppDelegate::backgroundChange(const QVariantList& change)
 {
     if (!_collageInstance)
         return;
+    // A listed picture or pattern whose file went away would leave no
+    // background at all, with no word why.
+    const double kind = change.value(0).toDouble();
+    if ((kind == 0 || kind == 1) && change.size() > 1) {
+        const QString identify = change[1].toString();
+        const std::int32_t type = kind == 0 ? kQKResourceTypeBackground : kQKResourceTypePattern;
+        const QSize picture = QKResourceFlyWeight::resourceFlyWeight()->pictureSize(identify, type);
+        if ((!picture.isValid() || picture.isEmpty()) && QKResourceMgr::shareResourceMgr()->listsIdentify(type, identify)) {
+            reportUnreadablePicture(kind == 0 ? QStringLiteral("The background %1 could not be used.")
+                                              : QStringLiteral("The pattern %1 could not be used."),
+                                    {QStringLiteral("\"%1\"").arg(identify)});
+            return;
+        }
+    }
     _collageInstance->changingTemplateBackground(change);
     changeTextureAt(-1);
     updateDrawTemplateImage();

@@ -10,6 +10,7 @@
 #include "model/QKTemplateInstance.h"
 #include "model/TSYBorderLayout.h"
 #include "model/vocabulary/QKNotifications.h"
+#include "platform/KeyedArchive.h"
 
 namespace {
 
@@ -22,6 +23,25 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
 {
     _mulBorderIndexs.reserve(4);
     registerCanvasNotifications();
+    // The open collage may hold images that no list names any more (a photo
+    // taken off the photo list while a slot shows it): they stay in the store.
+    QKResourceMgr::addNamesInUse(this, [this] {
+        QSet<QString> names;
+        const auto add = [&names](const std::shared_ptr<QKTemplate>& templ) {
+            if (!templ)
+                return;
+            if (const auto strings = platform::KeyedUnarchiver::stringsInArchive(
+                    platform::KeyedArchiver::archivedDataWithRootObject(platform::ArchiveValue(templ))))
+                names.unite(*strings);
+        };
+        if (_collageInstance) {
+            add(_collageInstance->template_());
+            if (_collageInstance->matterList())
+                for (const QString& identify : *_collageInstance->matterList())
+                    names.insert(identify);
+        }
+        return names;
+    });
 }
 
 AppDelegate::~AppDelegate()
@@ -30,6 +50,7 @@ AppDelegate::~AppDelegate()
     // earlier (tests) must not leave observers pointing at it.
     for (const platform::ObserverToken& token : _canvasObservers)
         QKNotificationCenter().removeObserver(token);
+    QKResourceMgr::removeNamesInUse(this);
     delete _editToolBar;
 }
 

@@ -378,20 +378,47 @@ QSize QKResourceFlyWeight::pictureSize(const QString& identify, std::int32_t typ
 
 void QKResourceFlyWeight::removeFlyWeight_resourceType(const QString& identify, std::int32_t type)
 {
-    const QString userPath = userFilePath(type, identify);
-    if (!userPath.isEmpty())
-        QFile::remove(userPath);
+    removeUserFile(identify, type);
+    removeSystemRecord(identify, type);
+}
 
+QStringList QKResourceFlyWeight::systemRecordNames(std::int32_t type)
+{
+    const std::shared_ptr<const StoreIndex::Table> table = m_index.table(getSystemResourcePathFileInBundle(type));
+    QStringList names;
+    if (!table || !table->wellFormed)
+        return names;
+    for (const StoreIndex::Record& record : table->records)
+        names.append(record.name);
+    return names;
+}
+
+QStringList QKResourceFlyWeight::userFileNames(std::int32_t type) const
+{
+    const QString folder = getUserResourcePath(type);
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+bool QKResourceFlyWeight::removeUserFile(const QString& identify, std::int32_t type)
+{
+    const QString userPath = userFilePath(type, identify);
+    return !userPath.isEmpty() && QFile::remove(userPath);
+}
+
+bool QKResourceFlyWeight::removeSystemRecord(const QString& identify, std::int32_t type)
+{
     const QString storePath = getSystemResourcePathFileInBundle(type);
     const std::shared_ptr<const StoreIndex::Table> table = m_index.table(storePath);
     if (!table)
-        return;
+        return false;
     const std::optional<StoreIndex::Record> found = table->find(identify);
     if (!found)
-        return;
+        return false;
     if (!table->wellFormed) {
         platform::logWarning(platform::lcModel(), QStringLiteral("Image store %1 is damaged; nothing removed").arg(storePath));
-        return;
+        return false;
     }
 
     // The result is what dropping the entry in place would leave: the later
@@ -413,7 +440,7 @@ void QKResourceFlyWeight::removeFlyWeight_resourceType(const QString& identify, 
     }
     if (!readOk || !old.seek(StoreIndex::kHeaderSize)) {
         platform::logWarning(platform::lcModel(), QStringLiteral("Cannot read image store %1: %2").arg(storePath, old.errorString()));
-        return;
+        return false;
     }
     // Records are carried over byte for byte; only the locations change.
     endTableBytes.remove(position * StoreIndex::kRecordSize, StoreIndex::kRecordSize);
@@ -434,6 +461,8 @@ void QKResourceFlyWeight::removeFlyWeight_resourceType(const QString& identify, 
     if (!ok || !out.commit()) {
         platform::logWarning(platform::lcModel(), QStringLiteral("Cannot write image store %1: %2").arg(storePath, out.errorString()));
         out.cancelWriting();
+        ok = false;
     }
     m_index.forget(storePath);
+    return ok;
 }

@@ -72,6 +72,15 @@ public:
     // Deletes the user copy and the store entry of an identify.
     void removeFlyWeight_resourceType(const QString& identify, std::int32_t type);
 
+    // Names of every record of a type's shipped store (none when there is no
+    // store, or it is damaged), and of every file in its user folder.
+    QStringList systemRecordNames(std::int32_t type);
+    QStringList userFileNames(std::int32_t type) const;
+    // Take one record out of the shipped store, or one file out of the user
+    // folder; false when there was none or it could not be done.
+    bool removeSystemRecord(const QString& identify, std::int32_t type);
+    bool removeUserFile(const QString& identify, std::int32_t type);
+
     // The header of a new, empty store.
     static QByteArray defaultFileHead();
     // {"imageLocation", "imageSize"} of the identify's sound record, or empty.

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include "model/QKMatter.h"
 #include "model/QKModelClasses.h"
 #include "model/QKSystemResource.h"
@@ -46,6 +48,12 @@ constexpr std::int32_t kCategories = 10;
 // The theme names of templates are a list of strings, not of library items,
 // and their key is not one of the user resource keys.
 constexpr char kQKThemesTemplateCategory[] = "kQKThemesTemplateCategory";
+
+std::vector<std::pair<const void*, QKResourceMgr::NamesInUse>>& namesInUseSources()
+{
+    static std::vector<std::pair<const void*, QKResourceMgr::NamesInUse>> sources;
+    return sources;
+}
 
 QKResourceMgr::TemplateMaker& templateMaker()
 {
@@ -118,6 +126,20 @@ QKResourceMgr* QKResourceMgr::shareResourceMgr()
 QKResourceMgr::QKResourceMgr()
 {
     load();
+}
+
+void QKResourceMgr::addNamesInUse(const void* key, NamesInUse names)
+{
+    removeNamesInUse(key);
+    if (names)
+        namesInUseSources().emplace_back(key, std::move(names));
+}
+
+void QKResourceMgr::removeNamesInUse(const void* key)
+{
+    auto& sources = namesInUseSources();
+    sources.erase(std::remove_if(sources.begin(), sources.end(), [key](const auto& s) { return s.first == key; }),
+                  sources.end());
 }
 
 void QKResourceMgr::setTemplateMaker(TemplateMaker maker)
@@ -325,6 +347,18 @@ QKResourceMgr::Item QKResourceMgr::getTemplateByIdentify(const QString& identify
     return nullptr;
 }
 
+bool QKResourceMgr::listsIdentify(std::int32_t type, const QString& identify) const
+{
+    if (type < 0 || type > kTemplates || identify.isEmpty())
+        return false;
+    const Lists& lists = m_lists[static_cast<size_t>(type)];
+    for (const auto* list : {&lists.system, &lists.user})
+        for (const Item& item : *list)
+            if (item && item->resourceIdentify() == identify)
+                return true;
+    return false;
+}
+
 qint64 QKResourceMgr::templateIndexByIdentify(const QString& identify) const
 {
     if (identify.isNull())
@@ -357,6 +391,7 @@ QKResourceMgr::Item QKResourceMgr::makeItem(const QString& path, std::int32_t ty
 
 bool QKResourceMgr::addItem(const QString& path, std::int32_t type, bool user)
 {
+    sweepStore(type, user);
     const Item item = makeItem(path, type, user);
     if (!item) {
         const QString message = type == 2 ? QStringLiteral("Failed to create Pattern")
@@ -380,17 +415,21 @@ bool QKResourceMgr::addItem(const QString& path, std::int32_t type, bool user)
             takeBack();
             return false;
         }
+        m_knownNamed.insert(item->resourceIdentify());
         return true;
     }
     // A mask is stored with the frames but reached through its frame only.
-    if (type == 3 && QFileInfo(QFileInfo(path).fileName()).completeBaseName().contains(QLatin1String("_mask")))
+    if (type == 3 && QFileInfo(QFileInfo(path).fileName()).completeBaseName().contains(QLatin1String("_mask"))) {
+        m_knownNamed.insert(item->resourceIdentify());
         return true;
+    }
     lists.system.push_back(item);
     if (!saveSystemList(type)) {
         lists.system.pop_back();
         takeBack();
         return false;
     }
+    m_knownNamed.insert(item->resourceIdentify());
     return true;
 }
 
@@ -601,4 +640,83 @@ bool QKResourceMgr::updateDataInfo(std::int32_t type)
     if (type == kCategories)
         return written;
     return saveUserList(type) && written;
+}
+
+std::optional<QSet<QString>> QKResourceMgr::referencedNames() const
+{
+    QSet<QString> names;
+    const auto add = [&names](const QByteArray& archive) {
+        if (archive.isEmpty())
+            return true;
+        const std::optional<QSet<QString>> strings = platform::KeyedUnarchiver::stringsInArchive(archive);
+        if (!strings)
+            return false;
+        names.unite(*strings);
+        return true;
+    };
+    platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
+    for (std::int32_t type = 0; type <= kCategories; ++type) {
+        const auto t = static_cast<size_t>(type);
+        if (m_systemUnreadable[t] || m_userUnreadable[t])
+            return std::nullopt;
+        // What is stored counts as well as what is held: a removal is held
+        // before it is written, and the stored list still names the image.
+        bool unreadable = false;
+        const QByteArray stored = readListFile(type, &unreadable);
+        if (unreadable || !add(stored) || !add(defaults.dataForKey(defaultsKey(type))) || !add(archiveList(type, true))
+            || !add(archiveList(type, false)))
+            return std::nullopt;
+    }
+    for (const auto& source : namesInUseSources())
+        names.unite(source.second());
+    return names;
+}
+
+void QKResourceMgr::sweepStore(std::int32_t type, bool user)
+{
+    QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
+    const QStringList present = user ? store->userFileNames(type) : store->systemRecordNames(type);
+    if (std::all_of(present.cbegin(), present.cend(), [this](const QString& name) { return m_knownNamed.contains(name); }))
+        return;
+    const std::optional<QSet<QString>> named = referencedNames();
+    if (!named) {
+        platform::logWarning(platform::lcModel(),
+                             QStringLiteral("A library list could not be read; images no list names are kept"));
+        // Kept for this catalogue's life: no need to look and say it again.
+        for (const QString& name : present)
+            m_knownNamed.insert(name);
+        return;
+    }
+    m_knownNamed = *named;
+    // A frame's mask is named by no list: it goes with its frame
+    // ("Frame_heart_mask.png 2" belongs to "Frame_heart.png 2").
+    const auto isNamed = [&named, type](const QString& name) {
+        if (named->contains(name))
+            return true;
+        const qsizetype mask = name.lastIndexOf(QLatin1String("_mask"));
+        return type == 3 && mask > 0 && named->contains(QString(name).remove(mask, 5));
+    };
+    QStringList dropped;
+    for (const QString& name : present) {
+        if (isNamed(name)) {
+            m_knownNamed.insert(name);
+            continue;
+        }
+        if (dropped.contains(name))
+            continue;
+        dropped.append(name);
+        if (user) {
+            store->removeUserFile(name, type);
+            continue;
+        }
+        // A name may stand on more than one record.
+        for (qsizetype n = present.count(name); n > 0 && store->removeSystemRecord(name, type); --n) {
+        }
+    }
+    if (!dropped.isEmpty())
+        platform::logMessage(platform::lcModel(),
+                             QStringLiteral("Dropped images no list names from the %1 store of type %2: %3")
+                                 .arg(user ? QStringLiteral("user") : QStringLiteral("shipped"))
+                                 .arg(type)
+                                 .arg(dropped.join(QStringLiteral(", "))));
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/QKResource.h"
@@ -87,6 +89,8 @@ public:
     std::shared_ptr<QKMatter> getMatterWithIdentify(const QString& identify) const;
     QString getUserMatterOriPathInResourceId(const QString& identify) const;
     Item getTemplateByIdentify(const QString& identify) const;
+    // Whether the shipped or user list of a type (0 to 9) holds the identify.
+    bool listsIdentify(std::int32_t type, const QString& identify) const;
     qint64 templateIndexByIdentify(const QString& identify) const;
 
     // Additions from image files (types 0 to 8).
@@ -120,6 +124,14 @@ public:
     // to its defaults key.
     bool updateDataInfo(std::int32_t type);
 
+    // Names that work outside the lists refers to (an open collage), asked
+    // before images that no list names are dropped from a store. Every
+    // catalogue asks every source; a source is added with the key it is
+    // removed by.
+    using NamesInUse = std::function<QSet<QString>()>;
+    static void addNamesInUse(const void* key, NamesInUse names);
+    static void removeNamesInUse(const void* key);
+
 private:
     struct Lists {
         std::vector<Item> system;
@@ -146,7 +158,19 @@ private:
     // the user had with nothing.
     bool mayWrite(std::int32_t type, bool system);
 
+    // Everything a store record may be named by: the strings of every list,
+    // shipped and user, as held here and as stored, and the names in use.
+    // Absent when a list could not be read, so that what it names is unknown.
+    std::optional<QSet<QString>> referencedNames() const;
+    // Before an addition to a type's user folder or shipped store: drops the
+    // images there that nothing names, the leftovers of an addition that was
+    // cut off between writing the image and writing its list.
+    void sweepStore(std::int32_t type, bool user);
+
     std::array<Lists, 10> m_lists;
+    // Names found named at the last look, and those added since: a store
+    // holding no other name has nothing to drop, and is not looked at again.
+    QSet<QString> m_knownNamed;
     // Per type (0 to 10): the stored list was there but could not be read;
     // and whether that was logged.
     std::array<bool, 11> m_systemUnreadable{};

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/QKCalendar/QKCalendar.h"
+#include "model/QKMatter.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/QKResourceMgr.h"
 #include "model/QKSystemText.h"
@@ -410,4 +411,47 @@ std::shared_ptr<QKTemplate> QKTemplate::initWithCoder(platform::KeyedUnarchiver&
     if (coder.failed())
         return nullptr;
     return templ;
+}
+
+QStringList QKTemplate::unreadablePictures() const
+{
+    QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
+    const QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    // A picture the library lists was there when it was added; one it does
+    // not list may never have had a picture, and is drawn as before. The
+    // header alone tells whether a picture is there and is one.
+    const auto missing = [store, catalogue](const QString& identify, std::int32_t type) {
+        if (!catalogue->listsIdentify(type, identify))
+            return false;
+        const QSize size = store->pictureSize(identify, type);
+        return !size.isValid() || size.isEmpty();
+    };
+    QStringList unreadable;
+    const auto add = [&unreadable](const QString& description) {
+        if (!unreadable.contains(description))
+            unreadable.append(description);
+    };
+    if (!_backgroundID.isEmpty()) {
+        const bool pattern = _expandType == kExpandPattern;
+        if (missing(_backgroundID, pattern ? kQKResourceTypePattern : kQKResourceTypeBackground))
+            add(QStringLiteral("the %1 \"%2\"").arg(pattern ? QStringLiteral("pattern") : QStringLiteral("background"),
+                                                     _backgroundID));
+    }
+    for (const Element& element : _borderList) {
+        const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element);
+        if (!slot)
+            continue;
+        if (slot->borderCategory() == TSYBorderLayout::kArtFrame && !slot->borderID().isEmpty()) {
+            const bool clipArt = slot->isClipArt();
+            if (missing(slot->borderID(), clipArt ? kQKResourceTypeClipArt : kQKResourceTypeFrame))
+                add(QStringLiteral("the %1 \"%2\"").arg(clipArt ? QStringLiteral("clip art") : QStringLiteral("frame"),
+                                                         slot->borderID()));
+        }
+        const std::shared_ptr<QKResourceLayout> photo = slot->resourceLayout();
+        if (photo && missing(photo->resourceID(), kQKResourceTypeMatter)) {
+            const auto matter = catalogue->getMatterWithIdentify(photo->resourceID());
+            add(QStringLiteral("the photo \"%1\"").arg(matter ? matter->resourceName() : photo->resourceID()));
+        }
+    }
+    return unreadable;
 }

@@ -113,6 +113,11 @@ public:
     QImage changedBackgroundImage();
     // The whole collage.
     QImage templateImage();
+    // The pictures the collage draws that the library lists but that cannot
+    // be read (their files were moved, deleted or damaged after they were
+    // added), one description each, such as "the photo \"Beach\"": what
+    // would draw as nothing.
+    QStringList unreadablePictures() const;
     QImage templateImageWithExpandType(std::int32_t expandType);
     // A transparent image of size S whatever the arguments.
     QImage colorImage_withColor(double transparency, const platform::Color& color);

@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -375,6 +377,11 @@ public:
     QPointF decodePointForKey(const QString& key);
     QSizeF decodeSizeForKey(const QString& key);
     QRectF decodeRectForKey(const QString& key);
+
+    // Every string the archive holds, whatever object it belongs to and
+    // without decoding any object; absent when the data is not a keyed
+    // archive. Tells what an archive may refer to by name.
+    static std::optional<QSet<QString>> stringsInArchive(const QByteArray& data);
 
     // Makes the whole decode fail (a model class refusing what it read).
     void failWithError(const QString& message);

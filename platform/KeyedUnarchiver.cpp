@@ -584,6 +584,52 @@ ArchiveValue KeyedUnarchiver::unarchiveObjectWithData(const QByteArray& data, co
     return root;
 }
 
+namespace {
+
+void collectStrings(plist_t node, QSet<QString>* out)
+{
+    switch (typeOf(node)) {
+    case PLIST_STRING:
+        out->insert(stringOf(node));
+        break;
+    case PLIST_ARRAY:
+        for (plist_t item : arrayItems(node))
+            collectStrings(item, out);
+        break;
+    case PLIST_DICT: {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key)
+                break;
+            std::free(key);
+            collectStrings(value, out);
+        }
+        std::free(it);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::optional<QSet<QString>> KeyedUnarchiver::stringsInArchive(const QByteArray& data)
+{
+    const std::unique_ptr<KeyedUnarchiver> coder = initForReadingFromData(data);
+    if (!coder)
+        return std::nullopt;
+    QSet<QString> strings;
+    // The shape check before parsing bounds the nesting, so the walk's depth.
+    for (plist_t object : coder->d->objects)
+        collectStrings(object, &strings);
+    return strings;
+}
+
 bool KeyedUnarchiver::containsValueForKey(const QString& key) const { return d->valueForKey(key) != nullptr; }
 
 bool KeyedUnarchiver::isNullForKey(const QString& key) const

@@ -115,20 +115,23 @@ QKMatterCtrl::QKMatterCtrl(const QString& nibName, QObject* parent)
         });
         panel->open();
     };
-    m_unreadableReport = [](QWidget* parentWidget, const QStringList& paths) {
-        QStringList names;
-        for (const QString& path : paths)
-            names << QFileInfo(path).fileName();
-        auto* alert = new QMessageBox(
-            QMessageBox::Warning, QKLocalizedString("QV_C_WARNING"),
-            QMessageBox::tr("These files are not pictures that can be read, and were not added:\n%1")
-                .arg(names.join(QLatin1Char('\n'))),
-            QMessageBox::NoButton, parentWidget);
-        alert->addButton(QKLocalizedString("QV_C_OK"), QMessageBox::AcceptRole);
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->setWindowModality(parentWidget ? Qt::WindowModal : Qt::ApplicationModal);
-        alert->open();
+    const auto listAlert = [](const QString& text) {
+        return [text](QWidget* parentWidget, const QStringList& paths) {
+            QStringList names;
+            for (const QString& path : paths)
+                names << QFileInfo(path).fileName();
+            auto* alert = new QMessageBox(QMessageBox::Warning, QKLocalizedString("QV_C_WARNING"),
+                                          text.arg(names.join(QLatin1Char('\n'))), QMessageBox::NoButton, parentWidget);
+            alert->addButton(QKLocalizedString("QV_C_OK"), QMessageBox::AcceptRole);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->setWindowModality(parentWidget ? Qt::WindowModal : Qt::ApplicationModal);
+            alert->open();
+        };
     };
+    m_unreadableReport =
+        listAlert(QMessageBox::tr("These files are not pictures that can be read, and were not added:\n%1"));
+    m_notAddedReport = listAlert(
+        QMessageBox::tr("These pictures could not be kept in the photo library, and were not added:\n%1"));
 }
 
 QKMatterCtrl::~QKMatterCtrl()
@@ -665,6 +668,7 @@ int QKMatterCtrl::importFiles(const QStringList& paths)
     const QStringList formats = QKResourceMgr::supportFormat(resourceType());
     const int before = mgr->getMatterCount();
     m_unreadable.clear();
+    QStringList notAdded;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir() || !formats.contains(info.suffix().toLower()))
@@ -678,8 +682,12 @@ int QKMatterCtrl::importFiles(const QStringList& paths)
         }
         m_countBeforeAdd = mgr->getMatterCount();
         addResource_type(QUrl::fromLocalFile(path), resourceType());
+        if (mgr->getMatterCount() <= m_countBeforeAdd)
+            notAdded.append(path);
         m_countBeforeAdd = -1;
     }
+    if (!notAdded.isEmpty() && m_notAddedReport)
+        m_notAddedReport(isViewLoaded() ? view()->window() : nullptr, notAdded);
     if (!m_unreadable.isEmpty()) {
         platform::logWarning(platform::lcApp(),
                              QStringLiteral("Not added, not readable pictures: %1").arg(m_unreadable.join(QStringLiteral(", "))));

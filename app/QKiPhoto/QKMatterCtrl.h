@@ -163,6 +163,8 @@ public:
     void setConfirmAlert(ConfirmAlert alert) { m_confirmAlert = std::move(alert); }
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
     void setUnreadableReport(UnreadableReport report) { m_unreadableReport = std::move(report); }
+    // Told of pictures that were read but could not be kept in the library.
+    void setNotAddedReport(UnreadableReport report) { m_notAddedReport = std::move(report); }
 
 protected:
     QWidget* loadView() override;
@@ -217,5 +219,6 @@ private:
     ConfirmAlert m_confirmAlert;
     OpenPanel m_openPanel;
     UnreadableReport m_unreadableReport;
+    UnreadableReport m_notAddedReport;
     QList<platform::ObserverToken> m_observers;
 };

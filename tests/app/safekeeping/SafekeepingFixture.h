@@ -20,12 +20,20 @@
 #include "model/QKTemplate.h"
 #include "model/QKTemplateCategoryMgr.h"
 #include "model/QKTemplateInstance.h"
+#include "model/TSYBorderLayout.h"
 #include "model/vocabulary/QKDefaultsKeys.h"
 #include "model/vocabulary/QKNotifications.h"
 #include "platform/Defaults.h"
 #include "platform/KeyedArchive.h"
 #include "tests/app/output/OutputFakes.h"
 #include "tests/support/TestSupport.h"
+
+// The photo in the open collage's first slot; null when there is none.
+inline std::shared_ptr<QKResourceLayout> slotPhoto(const AppDelegate& d)
+{
+    const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(d.collageInstance()->borderLayoutAt(0));
+    return slot ? slot->resourceLayout() : nullptr;
+}
 
 // The real main window and controller on a small library: one shipped
 // template and the user's templates of each test, in user categories of

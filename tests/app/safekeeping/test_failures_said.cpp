@@ -1,7 +1,10 @@
 // Commands that used to fail in silence: each failure is shown on the main
 // window with its reason, where the user started the command.
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
+#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -9,6 +12,8 @@
 
 #include "app/QKOutImageFormatCtrl.h"
 #include "app/QKiPhoto/QKMatterCtrl.h"
+#include "model/QKResourceFlyWeight.h"
+#include "model/vocabulary/QKPasteboard.h"
 #include "platform/Paths.h"
 #include "tests/app/safekeeping/SafekeepingFixture.h"
 
@@ -224,4 +229,94 @@ TEST_F(Safekeeping, PhotosThatDoNotDecodeAreRefusedAtImport)
     photos->addMatter();
     EXPECT_EQ(QKResourceMgr::shareResourceMgr()->getMatterCount(), before + 1) << "only the good photo";
     EXPECT_EQ(reported, refused);
+}
+
+namespace {
+
+// Drops what a drag from one of the application's own browsers carries on
+// the canvas at a template point.
+void dropOnCanvas(MainWindow& window, AppDelegate& d, QKPasteboard& drag, const platform::Point& at)
+{
+    std::unique_ptr<QMimeData> data(drag.takeMimeData());
+    const platform::Point v = d.changeAffineTransform().apply(at);
+    const QPoint point =
+        (QPointF(v.x, window.collageShowView()->frameSize().height - v.y) * d.imageScaling()).toPoint();
+    QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.collageShowView(), &enter);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.collageShowView(), &drop);
+}
+
+} // namespace
+
+// Pictures whose files went away (or were damaged) after they were added:
+// placing one says so, and so does every output of a collage that shows one,
+// which writes nothing rather than an output without it.
+TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
+{
+    storeCategories({"Gone"});
+    addUserTemplate("GoneU", "Gone");
+    makeWindow();
+    choose("Gone", "GoneU");
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
+    const QString folder = tessaly::test::freshDir("gone");
+    auto add = [&](const QString& name, std::int32_t type) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        EXPECT_TRUE(picture.save(folder + "/" + name));
+        EXPECT_TRUE(catalogue->addResource_resourceType_userDefined(folder + "/" + name, type, true));
+        return catalogue->getResource_atIndex(type, type == 0 ? catalogue->getMatterCount() - 1
+                                                              : catalogue->getFrameCount() - 1)
+            ->resourceIdentify();
+    };
+    const QString shown = add("shown.png", 0);
+    const QString damaged = add("damaged.png", 0);
+    const QString frame = add("goneframe.png", 3);
+    auto storeFile = [store](const QString& identify, std::int32_t type) {
+        return store->getUserResourcePath(type) + "/" + identify;
+    };
+
+    QKPasteboard first = QKPasteboard::dragPasteboard();
+    first.setMatterIdentifies({shown});
+    dropOnCanvas(*window, *d, first, {250, 200});
+    ASSERT_TRUE(slotPhoto(*d));
+    ASSERT_EQ(slotPhoto(*d)->resourceID(), shown);
+    EXPECT_TRUE(side->alerts.isEmpty()) << side->alerts.join("\n").toStdString();
+
+    // Placing: the photo's file is damaged, the frame's is gone.
+    ASSERT_TRUE(tessaly::test::writeFile(storeFile(damaged, 0), "no longer a picture"));
+    ASSERT_TRUE(QFile::remove(storeFile(frame, 3)));
+    QKPasteboard second = QKPasteboard::dragPasteboard();
+    second.setMatterIdentifies({damaged});
+    dropOnCanvas(*window, *d, second, {250, 200});
+    ASSERT_EQ(side->alerts.size(), 1);
+    EXPECT_TRUE(side->alerts[0].contains("\"damaged\" could not be placed")) << side->alerts[0].toStdString();
+    EXPECT_EQ(slotPhoto(*d)->resourceID(), shown) << "the slot is as it was";
+    side->alerts.clear();
+    const qint64 elements = d->collageInstance()->borderCountOfTemplate();
+    QKPasteboard third = QKPasteboard::dragPasteboard();
+    third.setFrameIdentify(frame);
+    dropOnCanvas(*window, *d, third, {500, 400});
+    ASSERT_EQ(side->alerts.size(), 1);
+    EXPECT_TRUE(side->alerts[0].contains("could not be placed")) << side->alerts[0].toStdString();
+    EXPECT_EQ(d->collageInstance()->borderCountOfTemplate(), elements);
+
+    // Outputs: the placed photo's file goes away.
+    ASSERT_TRUE(QFile::remove(storeFile(shown, 0)));
+    const QString exports = tessaly::test::freshDir("gone-exports");
+    side->folder = exports;
+    side->printToPdf = exports + "/printed.pdf";
+    d->outImageFormatCtrl()->setOutFilename("Gone");
+    d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
+    for (QAction* action : {window->savePhotoAction(), window->printImageAction(), window->setImageTodesktopAction(),
+                            window->saveWithEmailAction()}) {
+        SCOPED_TRACE(action->text().toStdString());
+        side->alerts.clear();
+        action->trigger();
+        ASSERT_EQ(side->alerts.size(), 1);
+        EXPECT_TRUE(side->alerts[0].contains("the photo \"shown\"")) << side->alerts[0].toStdString();
+    }
+    EXPECT_TRUE(QDir(exports).isEmpty()) << QDir(exports).entryList().join(", ").toStdString();
+    EXPECT_EQ(side->folderPanels, 0) << "no folder is asked for an export that cannot be made";
 }

@@ -12,6 +12,7 @@
 #include "app/QKOutImageFormatCtrl.h"
 #include "app/QKiPhoto/QKMatterCtrl.h"
 #include "model/QKMatter.h"
+#include "model/QKResourceFlyWeight.h"
 #include "tests/app/safekeeping/SafekeepingFixture.h"
 
 // User templates UA, UB and UC; UB is open with an edit when UA's category is
@@ -222,4 +223,106 @@ TEST_F(Safekeeping, CategoryNamesWithAnUnderscoreAreRefused)
     photos->outlineView_setObjectValue_byItem("Sum_mer", node);
     EXPECT_EQ(node->selfCategory(), "Untitled1");
     EXPECT_FALSE(photos->categoryNamed("Sum_mer"));
+}
+
+// The user's photo list cannot be written (a folder stands where the
+// defaults file goes): the photo is refused with a message and leaves no copy
+// behind. Once the file can be written again, the next photo is added and
+// kept; one failed write does not spoil the ones after it.
+TEST_F(Safekeeping, APhotoListThatCouldNotBeWrittenTakesTheNextPhoto)
+{
+    storeCategories({"Write"});
+    addUserTemplate("WriteU", "Write");
+    makeWindow();
+    QKMatterCtrl* photos = photoPanelOf(d);
+    ASSERT_NE(photos, nullptr);
+    QStringList notAdded;
+    photos->setNotAddedReport([&notAdded](QWidget*, const QStringList& paths) { notAdded += paths; });
+    const QString folder = tessaly::test::freshDir("write-photos");
+    QString chosen;
+    photos->setOpenPanel([&chosen](QWidget*, const QString&, const QStringList&,
+                                   std::function<void(bool, const QList<QUrl>&)> done) {
+        done(true, {QUrl::fromLocalFile(chosen)});
+    });
+    const QString store = QKResourceFlyWeight::resourceFlyWeight()->getUserResourcePath(0);
+    auto copies = [&store] { return QDir(store).entryList({"*blocked*", "*later*"}, QDir::Files); };
+    auto listed = [] {
+        QStringList names;
+        QKResourceMgr fresh;
+        for (int i = 0; i < fresh.getMatterCount(); ++i)
+            names << fresh.getMatterAtIndex(i)->resourceName();
+        return names;
+    };
+    platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
+    ASSERT_TRUE(defaults.sync());
+    const QString file = defaults.fileName();
+    ASSERT_TRUE(QFile::rename(file, file + ".aside"));
+    ASSERT_TRUE(QDir().mkdir(file));
+
+    chosen = writePicture(folder + "/blocked.png");
+    photos->addMatter();
+    EXPECT_EQ(notAdded, QStringList{chosen});
+    EXPECT_TRUE(copies().isEmpty()) << copies().join(", ").toStdString();
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    ASSERT_TRUE(QFile::rename(file + ".aside", file));
+    notAdded.clear();
+    chosen = writePicture(folder + "/later.png");
+    photos->addMatter();
+    EXPECT_TRUE(notAdded.isEmpty());
+    EXPECT_TRUE(listed().contains("later"));
+    EXPECT_FALSE(listed().contains("blocked"));
+    EXPECT_EQ(copies().size(), 1);
+}
+
+// An addition cut off between writing its photo and writing the photo list
+// leaves a copy no list names; the next addition takes it away. A photo taken
+// off the list while the open collage shows it stays: the collage still
+// needs it.
+TEST_F(Safekeeping, TheNextAdditionTakesAwayOnlyCopiesNothingNeeds)
+{
+    storeCategories({"Sweep"});
+    addUserTemplate("SweepU", "Sweep");
+    makeWindow();
+    choose("Sweep", "SweepU");
+    QKMatterCtrl* photos = photoPanelOf(d);
+    ASSERT_NE(photos, nullptr);
+    photos->setConfirmAlert([](const QString&, const QString&, const QString&, const QString&) { return true; });
+    const QString folder = tessaly::test::freshDir("sweep-photos");
+    const QPointF slotMiddle = [&] {
+        const platform::Point v = d->changeAffineTransform().apply(platform::Point{250, 200});
+        return QPointF(v.x, window->collageShowView()->frameSize().height - v.y) * d->imageScaling();
+    }();
+    dropFiles(window->collageShowView(), {writePicture(folder + "/shown.png")}, slotMiddle.toPoint());
+    const auto placed = slotPhoto(*d);
+    ASSERT_TRUE(placed);
+    const QString shown = placed->resourceID();
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    ASSERT_TRUE(catalogue->getMatterWithIdentify(shown));
+
+    // Off the photo list; the collage keeps showing it.
+    photos->ikMatterView()->selectAll();
+    photos->deleteMatter();
+    ASSERT_FALSE(catalogue->getMatterWithIdentify(shown));
+    const QString store = QKResourceFlyWeight::resourceFlyWeight()->getUserResourcePath(0);
+    ASSERT_TRUE(QFileInfo::exists(store + "/" + shown));
+
+    // What a cut-off addition leaves: the copy without its list entry.
+    const QString cut =
+        QKResourceFlyWeight::resourceFlyWeight()->addFlyWeightToUser_resourceType(writePicture(folder + "/cut.png"), 0);
+    ASSERT_TRUE(QFileInfo::exists(store + "/" + cut));
+
+    const QString next = writePicture(folder + "/next.png");
+    photos->setOpenPanel([&next](QWidget*, const QString&, const QStringList&,
+                                 std::function<void(bool, const QList<QUrl>&)> done) {
+        done(true, {QUrl::fromLocalFile(next)});
+    });
+    photos->addMatter();
+    EXPECT_FALSE(QFileInfo::exists(store + "/" + cut));
+    EXPECT_TRUE(QFileInfo::exists(store + "/" + shown)) << "the open collage still shows it";
+    QStringList listed;
+    QKResourceMgr fresh;
+    for (int i = 0; i < fresh.getMatterCount(); ++i)
+        listed << fresh.getMatterAtIndex(i)->resourceName();
+    EXPECT_EQ(listed, QStringList{"next"});
 }

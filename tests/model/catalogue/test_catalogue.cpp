@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "model/QKMatter.h"
 #include "model/QKResourceFlyWeight.h"
@@ -219,6 +220,62 @@ TEST_F(CatalogueTest, AFailedListWriteLeavesNothingInTheStore)
     EXPECT_EQ(mgr.getFrameCount(), 0);
     EXPECT_TRUE(QKResourceFlyWeight::resourceFlyWeight()->imageInfoInfile_identify(3, "Frame_b.png").isEmpty());
     EXPECT_TRUE(QFileInfo(resources() + "/frame_info").isDir());
+}
+
+// An addition cut off between writing its image and writing its list leaves
+// an image no list names (here written straight into the stores, as such an
+// addition leaves them). The next addition to that store drops it, and
+// nothing that anything still names: a listed item, a frame's mask, a name a
+// template holds, a name the open work holds.
+TEST_F(CatalogueTest, TheNextAdditionDropsImagesNothingNames)
+{
+    FakeTemplate::registerFake();
+    QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
+    {
+        QKResourceMgr mgr;
+        ASSERT_TRUE(mgr.addFrameResource_userDefined(image("f1.png"), false));
+        ASSERT_TRUE(mgr.addFrameResource_userDefined(image("f1_mask.png"), false));
+        ASSERT_TRUE(mgr.addFrameResource_userDefined(image("u1.png"), true));
+        // A template that holds the name of a frame no frame list names.
+        ASSERT_FALSE(store->addFlyWeightToUser_resourceType(image("held.png"), 3).isEmpty());
+        ASSERT_TRUE(mgr.addTemplateByTemplate(FakeTemplate::make("t1", "User_Frame_held.png")));
+    }
+    ASSERT_EQ(store->addFlyWeightToSystem_resourceType(image("cut.png"), 3), "Frame_cut.png");
+    ASSERT_EQ(store->addFlyWeightToUser_resourceType(image("cutu.png"), 3), "User_Frame_cutu.png");
+    ASSERT_EQ(store->addFlyWeightToUser_resourceType(image("open.png"), 3), "User_Frame_open.png");
+    int openWork = 0;
+    QKResourceMgr::addNamesInUse(&openWork, [] { return QSet<QString>{"User_Frame_open.png"}; });
+    auto userFiles = [this] {
+        QStringList files = QDir(userFolder("frame")).entryList(QDir::Files);
+        files.sort();
+        return files;
+    };
+
+    // A list that cannot be read may name anything: nothing is dropped.
+    platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
+    defaults.setObject_forKey(QByteArray("\x00\x01garbage", 9), "kQKUserResourceClipArt");
+    ASSERT_TRUE(QKResourceMgr().addFrameResource_userDefined(image("u2.png"), true));
+    EXPECT_TRUE(userFiles().contains("User_Frame_cutu.png"));
+    defaults.removeObjectForKey("kQKUserResourceClipArt");
+
+    QKResourceMgr next;
+    ASSERT_TRUE(next.addFrameResource_userDefined(image("f2.png"), false));
+    QStringList records = store->systemRecordNames(3);
+    records.sort();
+    EXPECT_EQ(records, (QStringList{"Frame_f1.png", "Frame_f1_mask.png", "Frame_f2.png"}));
+    EXPECT_TRUE(userFiles().contains("User_Frame_cutu.png")) << "only the store written to is looked at";
+    ASSERT_TRUE(next.addFrameResource_userDefined(image("u3.png"), true));
+    EXPECT_EQ(userFiles(), (QStringList{"User_Frame_held.png", "User_Frame_open.png", "User_Frame_u1.png",
+                                        "User_Frame_u2.png", "User_Frame_u3.png"}));
+    for (const char* kept : {"Frame_f1.png", "Frame_f2.png", "User_Frame_u1.png", "User_Frame_u3.png"})
+        EXPECT_FALSE(store->getFlyWeight_resourceType(kept, 3).isNull()) << kept;
+
+    // Once the open work lets its image go, the next addition drops it.
+    QKResourceMgr::removeNamesInUse(&openWork);
+    ASSERT_TRUE(store->addFlyWeightToUser_resourceType(image("cutv.png"), 3) == "User_Frame_cutv.png");
+    ASSERT_TRUE(next.addFrameResource_userDefined(image("u4.png"), true));
+    EXPECT_FALSE(userFiles().contains("User_Frame_open.png"));
+    EXPECT_FALSE(userFiles().contains("User_Frame_cutv.png"));
 }
 
 TEST_F(CatalogueTest, PhotoLookups)
