@@ -88,6 +88,10 @@ TEST_F(Safekeeping, ThumbnailChangeOfTheOpenTemplate)
     ASSERT_TRUE(picture.save(folder + "/new.png"));
     tessaly::test::writeFile(folder + "/notes.txt", "not a picture");
     tessaly::test::writeFile(folder + "/broken.png", "\x89PNG\r\n\x1a\n cut short");
+    // Another template's thumbnail, the last one added: a refused file must
+    // not hand it to this template.
+    ASSERT_TRUE(picture.save(folder + "/other.png"));
+    ASSERT_TRUE(QKResourceMgr::shareResourceMgr()->addTemplateThumbnailResource_userDefined(folder + "/other.png", true));
     // The context menu's command opens the file panel; the test answers it.
     auto changeThumbnail = [this](const QString& file) {
         panel->modifyThumbnailMenu();
