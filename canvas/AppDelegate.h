@@ -143,6 +143,7 @@ public:
     std::optional<platform::Color> canvasColor() override;
     platform::Size templateSize() override;
     double selectAreaRotateAngle() override;
+    void canvasDidLayOut() override;
 
     // ==== View transform and zoom (AppDelegate_ViewTransform.cpp) ==============
     // Template space to canvas-view space: the canvas-change mapping of the

@@ -270,6 +270,14 @@ void AppDelegate::windowDidResize()
     updateDrawTemplateImage();
 }
 
+void AppDelegate::canvasDidLayOut()
+{
+    // The edit toolbar keeps its place under the selection, which the new
+    // layout has moved; left where it was it would lie over the element.
+    if (_editToolBarView && _editToolBarView->hasSuperview())
+        setEditToolBarFrame();
+}
+
 std::optional<platform::Color> AppDelegate::canvasColor()
 {
     const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;

@@ -372,6 +372,8 @@ void QKOpenGLView::relayout()
     resize(size);
     updateBackArea(shownRect());
     update();
+    if (m_delegate)
+        m_delegate->canvasDidLayOut();
 }
 
 platform::Rect QKOpenGLView::shownRect() const

@@ -27,6 +27,9 @@ public:
     virtual std::optional<platform::Color> canvasColor() = 0;
     // Asked on every draw: the collage size the collage rectangle is made for.
     virtual platform::Size templateSize() = 0;
+    // The view has laid the collage out anew in its window (a new window
+    // size, zoom or canvas size): what floats over it follows.
+    virtual void canvasDidLayOut() {}
     // Hot-spot type under a point (mouse moved, cursor update).
     virtual int32_t hotSpotTypewithPoint(const platform::Point& point) = 0;
 

@@ -38,6 +38,29 @@ TEST(Shown, NewCalendarIsSelectedWithItsOwnToolbar)
     EXPECT_EQ(QKOpenGLSelectPathMgr::shareSelectPathMgr()->selectPaths().size(), 1);
 }
 
+// The edit toolbar sits under the selected element, clear of it, and stays
+// so when the window changes size.
+TEST(Shown, EditToolBarStaysUnderItsElementWhenTheWindowResizes)
+{
+    CollageWindow w;
+    w.open({800, 600}, [](QKTemplate& t) { CollageWindow::addPlainSlot(t, Rect(100, 200, 300, 200)); });
+    w.dropPhoto(CollageWindow::addPhoto(twoColours(300, 200, Qt::red, Qt::blue)), 0);
+    auto* toolBar = dynamic_cast<QKEditToolBar*>(w.d->editToolBar());
+    ASSERT_NE(toolBar, nullptr);
+    for (const QSize size : {QSize(1920, 1080), MainWindow::defaultSize(), QSize(960, 640)}) {
+        w.window.resize(size);
+        ASSERT_TRUE(waitFor([&] { return w.window.size() == size; }));
+        QApplication::processEvents();
+        ASSERT_TRUE(toolBar->isVisible());
+        const QRectF element = w.view()->widgetRectOfViewRect(
+            w.d->changeAffineTransform().apply(w.doc()->borderLayoutAt(0)->resourcePos()));
+        const QRect onWindow(w.view()->mapTo(&w.window, element.topLeft().toPoint()), element.size().toSize());
+        const QRect bar(toolBar->mapTo(&w.window, QPoint()), toolBar->size());
+        EXPECT_FALSE(bar.intersects(onWindow)) << size.width() << "x" << size.height();
+        EXPECT_GE(bar.top(), onWindow.bottom()) << size.width() << "x" << size.height();
+    }
+}
+
 // A new calendar, from the button under the canvas, starts where its day
 // numbers read at about the window's text size on screen, inside the canvas,
 // whatever the canvas's size and shape: a whole year where that fits in nine
