@@ -300,8 +300,12 @@ public:
     // Option-drag: one duplicate of the selection per drag, selected.
     void copyBorderWithAltKey();
     // Type 1: every slot in photo mode back to frame mode; any other type:
-    // slot `index` to photo mode and every other slot to frame mode.
-    void updateDrawBorderType_withType(qint64 index, std::int32_t type);
+    // slot `index` to photo mode and every other slot to frame mode. Answers
+    // the slots whose mode changed: their scenes still show the old look.
+    QList<qint64> updateDrawBorderType_withType(qint64 index, std::int32_t type);
+    // Shows the element just added and selected as the selection: outline,
+    // edit toolbar and panels.
+    void selectAddedElement();
     // Keeps the zoom bar clear of the selection.
     void setScalingFadeFrame();
     // The resource type code of the panel that edits element `index`; a

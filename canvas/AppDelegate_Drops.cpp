@@ -330,7 +330,7 @@ void AppDelegate::dropClipArtToCollage_sender(const QVariantList& clipArt, QKCan
         return;
     _selBorderIndex = templ->borderCount() - 1;
     addTextureAt(_selBorderIndex);
-    updateSelectPath();
+    selectAddedElement();
     updateDrawTemplateImage();
     setBEdit(true);
 }
@@ -347,7 +347,10 @@ void AppDelegate::dropFrameToCollage_sender(const QVariantList& frame, QKCanvasV
         return;
     _selBorderIndex = templ->borderCount() - 1;
     addTextureAt(_selBorderIndex);
+    selectAddedElement();
     updateDrawTemplateImage();
+    // A dropped frame is work that the close question must protect.
+    setBEdit(true);
 }
 
 void AppDelegate::dropTextToCollage_sender(const QVariantList& text, QKCanvasViewInterface*)
@@ -450,7 +453,9 @@ void AppDelegate::addSimpleBorder()
                 slot->setBorderCategory(TSYBorderLayout::kColourBorder);
             _selBorderIndex = index;
             addTextureAt(index);
-            updateSelectPath();
+            selectAddedElement();
+            // A new slot is work that the close question must protect.
+            setBEdit(true);
         }
     }
     updateDrawTemplateImage();
@@ -544,17 +549,25 @@ void AppDelegate::addCalendarToTemplate()
         return;
     _selBorderIndex = templ->borderCount() - 1;
     addTextureAt(_selBorderIndex);
-    // The new calendar is the selection in every way the user sees: its
-    // outline, the calendar's edit toolbar (not the previous element's), and
-    // the panels, which now edit it.
+    selectAddedElement();
+    updateDrawTemplateImage();
+    setBEdit(true);
+}
+
+void AppDelegate::selectAddedElement()
+{
+    // The new element is the selection in every way the user sees: its
+    // outline, its own edit toolbar (not the previous element's, whose
+    // buttons would now act on it), and the panels, which now edit it. A
+    // slot left in photo mode goes back to its normal look.
+    for (qint64 left : updateDrawBorderType_withType(_selBorderIndex, TSYBorderLayout::kFrameMode))
+        changeTextureAt(left);
     _mulBorderIndexs.clear();
     updateSelectPath();
     setEditToolBarFrame();
     sendSelBorderChangedNotification(_selBorderIndex);
     if (_selectionPanels)
         _selectionPanels->tabAutoAnimation(resourceTypeBySelIndex(_selBorderIndex));
-    updateDrawTemplateImage();
-    setBEdit(true);
 }
 
 void AppDelegate::QKCalendarViewDidChange()

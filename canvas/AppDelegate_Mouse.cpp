@@ -86,8 +86,14 @@ void AppDelegate::sendDownPoint_sender(const platform::Point& point, QKCanvasVie
 
         setEditToolBarFrame();
 
-        if (_selBorderIndex != _oldSelBorderIndex)
-            updateDrawBorderType_withType(_selBorderIndex, TSYBorderLayout::kFrameMode);
+        if (_selBorderIndex != _oldSelBorderIndex) {
+            // A slot can still be in photo mode after the selection moved on
+            // without a click (an element added meanwhile); the old selection
+            // is re-rendered below, any other such slot here.
+            for (qint64 left : updateDrawBorderType_withType(_selBorderIndex, TSYBorderLayout::kFrameMode))
+                if (left != _oldSelBorderIndex)
+                    changeTextureAt(left);
+        }
 
         _oldBorderCount = _collageInstance ? _collageInstance->borderCountOfTemplate() : 0;
         if (_selBorderIndex == -1)
@@ -382,8 +388,9 @@ void AppDelegate::copyBorderWithAltKey()
 
 // ---- Edit modes -----------------------------------------------------------------
 
-void AppDelegate::updateDrawBorderType_withType(qint64 index, std::int32_t type)
+QList<qint64> AppDelegate::updateDrawBorderType_withType(qint64 index, std::int32_t type)
 {
+    QList<qint64> changed;
     const qint64 count = _collageInstance ? _collageInstance->borderCountOfTemplate() : 0;
     for (qint64 i = 0; i < count; ++i) {
         if (!_collageInstance->bBorderClassInBorderList(i))
@@ -391,13 +398,17 @@ void AppDelegate::updateDrawBorderType_withType(qint64 index, std::int32_t type)
         const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(_collageInstance->borderLayoutAt(i));
         if (!slot)
             continue;
+        const std::int32_t before = slot->borderDrawType();
         if (type == TSYBorderLayout::kFrameMode) {
-            if (slot->borderDrawType() == TSYBorderLayout::kPhotoMode)
+            if (before == TSYBorderLayout::kPhotoMode)
                 slot->setBorderDrawType(TSYBorderLayout::kFrameMode);
         } else {
             slot->setBorderDrawType(i == index ? TSYBorderLayout::kPhotoMode : TSYBorderLayout::kFrameMode);
         }
+        if (slot->borderDrawType() != before)
+            changed.append(i);
     }
+    return changed;
 }
 
 // ---- Double click ---------------------------------------------------------------

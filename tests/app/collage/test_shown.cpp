@@ -1,6 +1,7 @@
 // What the user sees around the collage: the selection and edit toolbar
 // after adding a calendar, the word after a red-eye removal that found nothing.
 
+#include <QStyleHints>
 #include <QToolTip>
 
 #include "canvas/QKButton.h"
@@ -159,4 +160,61 @@ TEST(Shown, RedEyeWithoutDetectionFilesSaysItIsNotAvailable)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("not available"))) << QToolTip::text().toStdString();
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("opencv-data"))) << QToolTip::text().toStdString();
+}
+
+namespace {
+
+QPoint windowPointOf(const CollageWindow& w, const platform::Point& templatePoint)
+{
+    return w.view()->mapTo(&w.window, w.widgetPointOfTemplate(templatePoint).toPoint());
+}
+
+// Slot 0 into photo mode by a double click, as the user does it.
+void photoModeOnFirstSlot(CollageWindow& w)
+{
+    const int later = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, windowPointOf(w, {250, 200}), later);
+    QTest::mouseDClick(w.window.windowHandle(), Qt::LeftButton, {}, windowPointOf(w, {250, 200}), later);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// A slot left in photo mode goes back to its normal look once something else
+// is the selection: at once for an added slot (which also takes the edit
+// toolbar and is work to keep), at the next click after a new text.
+TEST(Shown, SlotInPhotoModeReturnsToItsLookWhenTheSelectionMovesOn)
+{
+    CollageWindow w;
+    w.open({800, 600});
+    w.window.addSimpleBorderAction()->trigger();
+    EXPECT_TRUE(w.d->bTemplateIsEdited());
+
+    w.open({800, 600}, [](QKTemplate& t) {
+        CollageWindow::addPlainSlot(t, Rect(100, 100, 300, 200));
+        CollageWindow::addPlainSlot(t, Rect(450, 350, 300, 200));
+    });
+
+    w.dropPhoto(CollageWindow::addPhoto(twoColours(600, 600, Qt::red, Qt::blue)), 0);
+    const Rect framed = w.view()->scenePositionAt(1);
+    photoModeOnFirstSlot(w);
+    ASSERT_EQ(w.slotAt(0)->borderDrawType(), TSYBorderLayout::kPhotoMode);
+    ASSERT_FALSE(w.view()->scenePositionAt(1) == framed);
+
+    w.window.addSimpleBorderAction()->trigger();
+    EXPECT_EQ(w.slotAt(0)->borderDrawType(), TSYBorderLayout::kFrameMode);
+    EXPECT_TRUE(w.view()->scenePositionAt(1) == framed);
+    auto* toolBar = dynamic_cast<QKEditToolBar*>(w.d->editToolBar());
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_FALSE(toolBar->effectButton()->isVisibleTo(toolBar));
+
+    photoModeOnFirstSlot(w);
+    ASSERT_FALSE(w.view()->scenePositionAt(1) == framed);
+    w.window.addTextButton()->click();
+    QApplication::processEvents();
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, windowPointOf(w, {600, 450}),
+                      QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(w.d->selBorderIndex(), 1);
+    EXPECT_TRUE(w.view()->scenePositionAt(1) == framed);
 }

@@ -53,7 +53,7 @@ TEST_F(Additions, ClipArtAndFrameDropsAddOneElementCentredOnThePoint)
     ASSERT_EQ(count(), 2);
     EXPECT_TRUE(rectNear(slotAt(1)->resourcePos(), {550, 425, 100, 50}, 1e-6));
 
-    // A frame drop marks nothing edited.
+    // A dropped frame is work that the close question protects.
     c.setBEdit(false);
     c._bTemplateIsEdited = false;
     c.dropFrameToCollage_sender(payload(bigFrame, centre()), &view);
@@ -62,8 +62,8 @@ TEST_F(Additions, ClipArtAndFrameDropsAddOneElementCentredOnThePoint)
     EXPECT_EQ(slotAt(2)->borderID(), bigFrame);
     EXPECT_EQ(c.selBorderIndex(), 2);
     EXPECT_EQ(view.scenesCount(), 4);
-    EXPECT_FALSE(c.bEdit());
-    EXPECT_FALSE(c.bTemplateIsEdited());
+    EXPECT_TRUE(c.bEdit());
+    EXPECT_TRUE(c.bTemplateIsEdited());
 }
 
 TEST_F(Additions, ClipArtAndFrameDropsWithoutAUsablePictureDoNothing)
@@ -146,7 +146,8 @@ TEST_F(Additions, BorderPanelRequestAddsAPlainSlotInTheMiddle)
     EXPECT_FALSE(slotAt(0)->resourceLayout());
     EXPECT_EQ(c.selBorderIndex(), 0);
     EXPECT_EQ(view.log, QStringList{QStringLiteral("add 1")});
-    EXPECT_FALSE(c.bEdit());
+    // A new slot is work that the close question protects.
+    EXPECT_TRUE(c.bEdit());
 
     // Choosing a frame in the panel changes nothing here.
     QKNotificationCenter().post(QKFrameChangeNotification, QStringLiteral("Frame_2"));
