@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <memory>
+
 #include "platform/Log.h"
 
 namespace platform {
@@ -36,6 +38,7 @@ NewCascadeEyeDetector entry()
 {
     static QMutex mutex;
     static NewCascadeEyeDetector make = nullptr;
+    static std::unique_ptr<QLibrary> library; // held, never unloaded
     static bool tried = false;
     const QMutexLocker lock(&mutex);
     if (tried)
@@ -43,14 +46,16 @@ NewCascadeEyeDetector entry()
     tried = true;
     QStringList errors;
     for (const QString& path : candidates()) {
-        auto* library = new QLibrary(path);
-        if (library->load()) {
-            make = reinterpret_cast<NewCascadeEyeDetector>(library->resolve(kNewCascadeEyeDetector));
-            if (make)
+        auto* candidate = new QLibrary(path);
+        if (candidate->load()) {
+            make = reinterpret_cast<NewCascadeEyeDetector>(candidate->resolve(kNewCascadeEyeDetector));
+            if (make) {
+                library.reset(candidate);
                 return make;
+            }
         }
-        errors << library->errorString();
-        delete library;
+        errors << candidate->errorString();
+        delete candidate;
     }
     logWarning(lcPlatform(), QStringLiteral("Red-eye removal is off: %1").arg(errors.join(QStringLiteral("; "))));
     return nullptr;

@@ -175,7 +175,8 @@ TEST(StartUpWithoutOpenGL, SaysSoAndExitsWithAFailure)
         [&] {
             app.waitForReadyRead(50);
             said += app.readAllStandardError();
-            return said.contains("OpenGL") || app.state() == QProcess::NotRunning;
+            // Qt's own warning names OpenGL first; the program's line follows.
+            return said.contains("cannot start") || app.state() == QProcess::NotRunning;
         },
         20000))
         << said.toStdString();

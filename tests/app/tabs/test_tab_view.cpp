@@ -232,11 +232,15 @@ TEST_F(TabViewTest, PhotosHeaderAwayFromTheBottomGetsTheMiddleFace)
     tab.setBackgroundRefreshDelay(40);
     click(photos);
     settle();
-    tessaly::test::wait(60);
     // Now stacked under the template header, away from y 0.
     ASSERT_NE(tab.frameOf(photos).origin.y, 0);
     EXPECT_EQ(tab.changeLastTabHeaderPressImage(photos).size(), QSize(200, 29));
-    // The face refresh after the click used the middle face.
+    // The face refresh after the click used the middle face (it comes after
+    // its delay, which a loaded machine stretches).
+    QElapsedTimer waited;
+    waited.start();
+    while (photos->backgroundImage().size() != QSize(200, 29) && waited.elapsed() < 5000)
+        tessaly::test::wait(10);
     EXPECT_EQ(photos->backgroundImage().size(), QSize(200, 29));
 }
 

@@ -10,6 +10,17 @@
 
 #include "sharesocial/RZWebModule.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The web engine's own code (Chromium inside Debian's QtWebEngine) frees some
+// of its objects through a sized delete of another type as its pages close;
+// this program shows pages, so that one check is off here, as in the other
+// program that does. The thread-local hook stays off as in every test program.
+extern "C" const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0:intercept_tls_get_addr=0";
+}
+#endif
+
 namespace {
 
 bool spinUntil(const std::function<bool()>& done, int milliseconds)
