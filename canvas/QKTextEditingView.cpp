@@ -1,12 +1,29 @@
 #include "canvas/QKTextEditingView.h"
 
-#include <QTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "canvas/QKCanvasViewInterface.h"
 
+namespace {
+
+// The character-format property holding the index of the run a character
+// came from (or was typed into).
+constexpr int kRunProperty = QTextFormat::UserProperty + 1;
+
+// The canvas widget the installed factory makes editors for.
+QPointer<QWidget>& factoryCanvas()
+{
+    static QPointer<QWidget> canvas;
+    return canvas;
+}
+
+} // namespace
+
 QKTextEditingView::QKTextEditingView(const QKText::EditingViewSetup& setup, QKCanvasViewInterface* canvas)
-    : EditingView(setup), m_canvas(canvas)
+    : EditingView(setup), m_canvas(canvas), m_canvasWidget(canvas ? canvas->widget() : nullptr)
 {
     m_editor = new QTextEdit();
     m_editor->setFrameShape(QFrame::NoFrame);
@@ -25,8 +42,26 @@ QKTextEditingView::~QKTextEditingView()
 
 void QKTextEditingView::installFactory(QKCanvasViewInterface* canvas)
 {
-    QKText::setEditingViewFactory([canvas](const QKText::EditingViewSetup& setup) {
+    QWidget* widget = canvas ? canvas->widget() : nullptr;
+    if (!widget) {
+        QKText::setEditingViewFactory({});
+        factoryCanvas() = nullptr;
+        return;
+    }
+    const QPointer<QWidget> alive(widget);
+    QKText::setEditingViewFactory([canvas, alive](const QKText::EditingViewSetup& setup) {
+        if (!alive)
+            return std::unique_ptr<QKText::EditingView>();
         return std::unique_ptr<QKText::EditingView>(new QKTextEditingView(setup, canvas));
+    });
+    if (factoryCanvas() == widget)
+        return;
+    factoryCanvas() = widget;
+    // The factory goes with its canvas. By the time the canvas says it is
+    // destroyed, the guard above reads null unless another canvas took over.
+    QObject::connect(widget, &QObject::destroyed, [] {
+        if (!factoryCanvas())
+            QKText::setEditingViewFactory({});
     });
 }
 
@@ -62,11 +97,44 @@ platform::AttributedString QKTextEditingView::attributedText() const
 {
     if (!m_editor || m_editor->toPlainText() == m_shownText)
         return m_text;
+    // Text typed where no run was (an empty text) takes the first run's
+    // attributes, or none.
+    const platform::ArchiveDictionary fallback =
+        m_text.runs.empty() ? platform::ArchiveDictionary() : m_text.runs.front().attributes;
     platform::AttributedString text;
-    text.string = m_editor->toPlainText();
-    if (!text.string.isEmpty())
-        text.runs.push_back({text.string.size(), m_text.runs.empty() ? platform::ArchiveDictionary()
-                                                                      : m_text.runs.front().attributes});
+    int lastRun = -2;
+    const auto append = [&](const QString& part, int run) {
+        if (part.isEmpty())
+            return;
+        text.string += part;
+        if (run == lastRun && !text.runs.empty()) {
+            text.runs.back().length += part.size();
+            return;
+        }
+        const bool known = run >= 0 && size_t(run) < m_text.runs.size();
+        text.runs.push_back({part.size(), known ? m_text.runs[size_t(run)].attributes : fallback});
+        lastRun = run;
+    };
+    const auto runOf = [](const QTextCharFormat& format) {
+        const QVariant run = format.property(kRunProperty);
+        return run.isValid() ? run.toInt() : -1;
+    };
+    const QTextDocument* document = m_editor->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin())
+            // A line break belongs to the run it ends.
+            append(QStringLiteral("\n"), lastRun >= -1 ? lastRun : runOf(block.charFormat()));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            QString part = fragment.text();
+            // As the editor's plain text has them.
+            part.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            part.replace(QChar::Nbsp, QLatin1Char(' '));
+            append(part, runOf(fragment.charFormat()));
+        }
+    }
     return text;
 }
 
@@ -76,10 +144,29 @@ void QKTextEditingView::setAttributedText(const platform::AttributedString& text
     showText();
 }
 
+QTextCharFormat QKTextEditingView::formatOfRun(const platform::ArchiveDictionary& attributes, int run)
+{
+    QTextCharFormat format;
+    const platform::ArchiveValue font = attributes.value(QKText::kFontAttribute);
+    if (font.type() == platform::ArchiveValue::Type::Font) {
+        if (const std::optional<QFont> qfont = QKText::fontForDrawing(font.toFont()))
+            format.setFont(*qfont);
+    }
+    const platform::ArchiveValue color = attributes.value(QKText::kColorAttribute);
+    if (color.type() == platform::ArchiveValue::Type::Color) {
+        const platform::Color c = color.toColor();
+        format.setForeground(QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)));
+    }
+    format.setProperty(kRunProperty, run);
+    return format;
+}
+
 void QKTextEditingView::showText()
 {
     if (!m_editor)
         return;
+    // The first run's font and colour are the editor's own: what is typed
+    // into an empty text shows in them.
     const platform::ArchiveDictionary first =
         m_text.runs.empty() ? platform::ArchiveDictionary() : m_text.runs.front().attributes;
     const platform::ArchiveValue font = first.value(QKText::kFontAttribute);
@@ -94,17 +181,29 @@ void QKTextEditingView::showText()
         palette.setColor(QPalette::Text, QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)));
         m_editor->setPalette(palette);
     }
-    m_shownText = m_text.string;
-    m_editor->setPlainText(m_shownText);
+    m_editor->clear();
+    QTextCursor cursor(m_editor->document());
+    qsizetype at = 0;
+    for (size_t i = 0; i < m_text.runs.size() && at < m_text.string.size(); ++i) {
+        const qsizetype length = std::min(m_text.runs[i].length, m_text.string.size() - at);
+        if (length <= 0)
+            continue;
+        cursor.insertText(m_text.string.mid(at, length), formatOfRun(m_text.runs[i].attributes, int(i)));
+        at += length;
+    }
+    if (at < m_text.string.size())
+        cursor.insertText(m_text.string.mid(at), formatOfRun({}, -1));
+    // The editor's plain text is what tells a change; read it back as the
+    // editor holds it (line separators and the like normalised).
+    m_shownText = m_editor->toPlainText();
 }
 
 void QKTextEditingView::placeEditor()
 {
-    if (!m_editor || !m_canvas)
+    if (!m_editor || !m_canvas || !m_canvasWidget)
         return;
-    QWidget* canvas = m_canvas->widget();
     const platform::Size frame = m_canvas->frameSize();
-    if (!canvas || frame.width <= 0)
+    if (frame.width <= 0)
         return;
     // Canvas-view points are y up; the widget shows them at the layer zoom.
     m_editor->setGeometry(m_canvas->widgetRectOfViewRect(m_frame).toAlignedRect());

@@ -1,13 +1,15 @@
 // Editing a text in place leaves every other element's picture where it is:
 // scene i + 1 keeps showing element i through panel changes, layer moves and
 // full rebuilds made while the editor is open, and the text shows again when
-// editing ends. A text left empty goes.
+// editing ends. A text left empty goes; typing keeps the styles the user did
+// not touch; the editor factory does not outlive its canvas.
 
 #include <QStyleHints>
 #include <QTest>
 #include <QTextEdit>
 
 #include "canvas/QKEditToolBar.h"
+#include "canvas/QKTextEditingView.h"
 #include "model/QKText.h"
 #include "tests/app/collage/CollageWindow.h"
 
@@ -168,4 +170,88 @@ TEST_F(TextEditing, EmptyNewTextIsRemovedWhenEditingEnds)
     clickEmptyCanvas();
     EXPECT_EQ(w.doc()->borderCountOfTemplate(), before + 1);
     expectScenesInStep();
+}
+
+// Typing into a text of two styles keeps the style the user did not touch:
+// the black run stays black in its font, and what is typed at the end takes
+// the red run's style, in the model and on the canvas.
+TEST(TextEditingRuns, TypingKeepsTheRunsTheUserDidNotTouch)
+{
+    CollageWindow w;
+    const platform::Font big{QStringLiteral("Arial-BoldMT"), 40, 0};
+    const platform::Font small{QStringLiteral("TimesNewRomanPSMT"), 30, 0};
+    const platform::ArchiveDictionary black{{QKText::kFontAttribute, platform::ArchiveValue::font(big)},
+                                            {QKText::kColorAttribute,
+                                             platform::ArchiveValue::color(platform::Color::deviceRGB(0, 0, 0, 1))}};
+    const platform::ArchiveDictionary red{{QKText::kFontAttribute, platform::ArchiveValue::font(small)},
+                                          {QKText::kColorAttribute,
+                                           platform::ArchiveValue::color(platform::Color::deviceRGB(1, 0, 0, 1))}};
+    w.open({800, 600}, [&](QKTemplate& t) {
+        auto text = QKText::initTextMgr(Rect(100, 300, 500, 150));
+        text->setTextStorage(platform::AttributedString{QStringLiteral("HHHRRR"), {{3, black}, {3, red}}});
+        text->stopEditing();
+        text->setBEditingText(false);
+        t.addTextToTemplateLickBorder(text);
+    });
+    const auto windowPoint = [&](const platform::Point& p) {
+        return w.view()->mapTo(&w.window, w.widgetPointOfTemplate(p).toPoint());
+    };
+    const int later = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    QTest::mouseDClick(w.window.windowHandle(), Qt::LeftButton, {}, windowPoint({150, 430}), later);
+    ASSERT_EQ(w.d->editingTextIndex(), 0);
+    QTextEdit* editor = w.view()->findChild<QTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("RR"));
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, windowPoint({750, 100}), later);
+    QApplication::processEvents();
+    ASSERT_EQ(w.d->editingTextIndex(), -1);
+
+    const auto text = std::dynamic_pointer_cast<QKText>(w.doc()->borderLayoutAt(0));
+    ASSERT_NE(text, nullptr);
+    const platform::AttributedString typed = text->textStorage().value_or(platform::AttributedString{});
+    EXPECT_EQ(typed.string, QStringLiteral("HHHRRRRR"));
+    const std::vector<platform::AttributedString::Run> runs{{3, black}, {5, red}};
+    EXPECT_TRUE(typed.runs == runs) << typed.runs.size();
+
+    // Both inks on the canvas.
+    const QImage shot = w.view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QRectF r(w.widgetPointOfTemplate({100, 450}), w.widgetPointOfTemplate({600, 300}));
+    int dark = 0, reds = 0;
+    for (int y = int(r.top()); y < int(r.bottom()); ++y)
+        for (int x = int(r.left()); x < int(r.right()); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            dark += c.lightness() < 50;
+            reds += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(dark, 20);
+    EXPECT_GT(reds, 20);
+}
+
+// The editor factory belongs to the canvas it was installed with: once that
+// canvas is gone, a text opened for editing gets the model's own editor
+// rather than one that reaches for the canvas.
+TEST(TextEditingFactory, GoesWithItsCanvas)
+{
+    {
+        CollageWindow w;
+        w.open({800, 600}, [](QKTemplate& t) {
+            auto text = QKText::initTextMgr(Rect(100, 300, 300, 150));
+            text->setTextStorage(platform::AttributedString{QStringLiteral("HHHHHH"), {}});
+            text->stopEditing();
+            text->setBEditingText(false);
+            t.addTextToTemplateLickBorder(text);
+        });
+        w.d->addText();
+        ASSERT_NE(w.view()->findChild<QTextEdit*>(), nullptr);
+        QKNotificationCenter().post(QString::fromLatin1(QKTemplateDidChangeSelectedNotification),
+                                    w.d->templateID());
+    }
+    auto text = QKText::initTextMgr(Rect(0, 0, 100, 50));
+    text->setBEditingText(false);
+    text->newTextViewWithRect_scale(Rect(0, 0, 100, 50), 1);
+    ASSERT_NE(text->textView(), nullptr);
+    EXPECT_EQ(dynamic_cast<QKTextEditingView*>(text->textView()), nullptr);
+    text->textView()->setFrame(Rect(10, 10, 100, 50));
+    text->stopEditing();
 }
