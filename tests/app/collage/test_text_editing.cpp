@@ -109,10 +109,7 @@ TEST_F(TextEditing, PanelColourAndToolbarRefreshReachTheTextNotTheNextElement)
     EXPECT_TRUE(near(shownAt(shot, {300, 150}), kRed)) << describe(shownAt(shot, {300, 150}));
 }
 
-// Quarantined: the text sometimes (about one run in four here) does not show
-// on the canvas after its editing ends, which this test catches; the fault
-// is being looked for, and a test that fails at random would stop every run.
-TEST_F(TextEditing, DISABLED_LayerMoveWhileEditingShowsTheTextAgainAfterwards)
+TEST_F(TextEditing, LayerMoveWhileEditingShowsTheTextAgainAfterwards)
 {
     doubleClickText();
     ASSERT_EQ(w.d->editingTextIndex(), 0);
@@ -128,10 +125,7 @@ TEST_F(TextEditing, DISABLED_LayerMoveWhileEditingShowsTheTextAgainAfterwards)
     EXPECT_TRUE(near(shownAt(shot, {600, 200}), kRed)) << describe(shownAt(shot, {600, 200}));
 }
 
-// Quarantined: the text sometimes (about one run in four here) does not show
-// on the canvas after its editing ends, which this test catches; the fault
-// is being looked for, and a test that fails at random would stop every run.
-TEST_F(TextEditing, DISABLED_FullRebuildWhileEditingKeepsOneScenePerElement)
+TEST_F(TextEditing, FullRebuildWhileEditingKeepsOneScenePerElement)
 {
     for (const platform::Size size : {platform::Size{1000, 600}, platform::Size{800, 600}}) {
         doubleClickText();
