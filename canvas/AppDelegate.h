@@ -184,6 +184,8 @@ public:
     bool openGLViewCanCut(QKCanvasViewInterface* sender) override;
     bool openGLViewCanCopy(QKCanvasViewInterface* sender) override;
     bool openGLViewCanPaste(QKCanvasViewInterface* sender) override;
+    // Uploads every scene's picture again, from the model.
+    void openGLViewNeedsTextures(QKCanvasViewInterface* sender) override;
     // The canvas clipboard's types, in the order they are declared.
     static QStringList copyPasteSupportType();
     // Puts the elements at `indexes` (in that order; negative ones skipped)

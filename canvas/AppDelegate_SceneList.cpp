@@ -163,6 +163,16 @@ void AppDelegate::changeTextureAt(qint64 index)
     m_collageShowView->updateSceneTextureAt(scene, _collageInstance->borderLayoutAt(index)->borderImage());
 }
 
+void AppDelegate::openGLViewNeedsTextures(QKCanvasViewInterface*)
+{
+    // Positions and angles are still right; only the pixels were lost.
+    changeTextureAt(-1);
+    const qint64 count = _collageInstance ? _collageInstance->borderCountOfTemplate() : 0;
+    for (qint64 i = 0; i < count; ++i)
+        changeTextureAt(i);
+    updateDrawTemplateImage();
+}
+
 void AppDelegate::addTextureAt(qint64 index)
 {
     if (!m_collageShowView)

@@ -32,6 +32,11 @@ void QKOpenGLScene::updateTextureData(const QImage& image)
     touch();
 }
 
+bool QKOpenGLScene::hasTextureOfAnotherGroup() const
+{
+    return _textureObj && _textureObj->textureID() != 0 && !_textureObj->isInCurrentGroup();
+}
+
 void QKOpenGLScene::touch()
 {
     static std::uint64_t last = 0;

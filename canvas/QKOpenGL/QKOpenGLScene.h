@@ -30,6 +30,9 @@ public:
     // Applies the scene's turn to the current modelview matrix.
     void rotateTexture();
     uint32_t textureID() const { return _textureID; }
+    // Whether the scene has a texture that the current context's share group
+    // does not hold (it was made in a context whose group this is not).
+    bool hasTextureOfAnotherGroup() const;
 
     double rotateAngle() const { return m_rotateAngle; }
     void setRotateAngle(double degrees);

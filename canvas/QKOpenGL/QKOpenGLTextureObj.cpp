@@ -4,6 +4,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 
+#include <vector>
+
 #include "canvas/QKOpenGL/QKOpenGLFunctions.h"
 #include "platform/Log.h"
 
@@ -13,31 +15,71 @@ QKOpenGLTextureObj::QKOpenGLTextureObj(const QImage& image)
         loadTexture();
 }
 
+namespace {
+
+struct PendingName {
+    QPointer<QOpenGLContextGroup> group;
+    uint32_t name = 0;
+};
+
+// Names of textures destroyed while no context of their group was current.
+// Main thread only, as every texture is.
+std::vector<PendingName>& pendingNames()
+{
+    static std::vector<PendingName> names;
+    return names;
+}
+
+QOpenGLContextGroup* currentGroup()
+{
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    return current ? current->shareGroup() : nullptr;
+}
+
+} // namespace
+
 QKOpenGLTextureObj::~QKOpenGLTextureObj()
 {
-    if (_textureID == 0 || !_context)
+    if (_textureID == 0 || !_group)
         return;
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (current && QOpenGLContext::areSharing(current, _context)) {
-        if (QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions())
+    // Scenes are dropped outside any draw too (the controller removes them
+    // when elements go), when no context of the texture's group may be
+    // current: the name then waits for the group's next current context.
+    // Borrowing a context here could pull the current one from under a draw.
+    if (currentGroup() == _group) {
+        if (QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions()) {
             gl->glDeleteTextures(1, &_textureID);
-        return;
+            return;
+        }
     }
-    // Scenes may be dropped while no context is current (the controller
-    // removes scenes outside any draw); borrow the owning context so the
-    // name is not leaked, then put back whatever was current.
-    QSurface* surface = _context->surface();
-    if (!surface)
+    pendingNames().push_back({_group, _textureID});
+}
+
+void QKOpenGLTextureObj::deletePendingTextures()
+{
+    std::vector<PendingName>& names = pendingNames();
+    if (names.empty())
         return;
-    QSurface* currentSurface = current ? current->surface() : nullptr;
-    if (!_context->makeCurrent(surface))
-        return;
-    if (QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions())
-        gl->glDeleteTextures(1, &_textureID);
-    if (current && currentSurface)
-        current->makeCurrent(currentSurface);
-    else
-        _context->doneCurrent();
+    QOpenGLContextGroup* group = currentGroup();
+    QOpenGLFunctions_2_1* gl = group ? QKCurrentGLFunctions() : nullptr;
+    std::erase_if(names, [&](PendingName& pending) {
+        if (!pending.group)
+            return true;
+        if (!gl || pending.group != group)
+            return false;
+        gl->glDeleteTextures(1, &pending.name);
+        return true;
+    });
+}
+
+int QKOpenGLTextureObj::pendingTextureCount()
+{
+    return int(pendingNames().size());
+}
+
+bool QKOpenGLTextureObj::isInCurrentGroup() const
+{
+    return _textureID != 0 && _group && _group == currentGroup();
 }
 
 bool QKOpenGLTextureObj::getImageDataFromImage(const QImage& image)
@@ -69,7 +111,7 @@ void QKOpenGLTextureObj::loadTexture()
         _imageData = QImage();
         return;
     }
-    _context = QOpenGLContext::currentContext();
+    _group = currentGroup();
     gl->glEnable(GL_TEXTURE_2D);
     gl->glGenTextures(1, &_textureID);
     gl->glBindTexture(GL_TEXTURE_2D, _textureID);
@@ -91,14 +133,24 @@ void QKOpenGLTextureObj::updateSubImage(const QImage& image)
 {
     if (!getImageDataFromImage(image))
         return;
-    if (_textureID == 0) {
-        loadTexture();
-        return;
-    }
     QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
     if (!gl) {
         platform::logWarning(platform::lcCanvas(), QStringLiteral("No OpenGL context for the texture"));
         _imageData = QImage();
+        return;
+    }
+    if (_textureID != 0 && _group != currentGroup()) {
+        // The texture was made in a context whose group is not this one (the
+        // canvas's context was made again): its name means nothing here, and
+        // binding it would make or overwrite a texture this group already
+        // uses. The old name goes with its own group; this one gets a new one.
+        if (_group)
+            pendingNames().push_back({_group, _textureID});
+        _textureID = 0;
+        _group = nullptr;
+    }
+    if (_textureID == 0) {
+        loadTexture();
         return;
     }
     gl->glBindTexture(GL_TEXTURE_2D, _textureID);

@@ -5,12 +5,17 @@
 
 #include <cstdint>
 
-class QOpenGLContext;
+class QOpenGLContextGroup;
 
 // One scene's picture as a GL 2D texture of exactly the picture's pixel size.
 // The pixels are premultiplied BGRA words, bottom row first, so texture
 // coordinate t = 0 is the bottom of the picture, as the y-up quads want it.
-// Create, update and destroy with the canvas's GL context current.
+// Create and update with the canvas's GL context current. The texture belongs
+// to the context's share group: it may be destroyed with no context current
+// (its name is then deleted the next time a context of that group is current
+// and deletePendingTextures() runs), and an update made in another group than
+// the texture's makes a new texture there, so a re-created context is never
+// handed a name it does not know.
 class QKOpenGLTextureObj {
 public:
     // A null image is logged as "No image" and leaves the object without a
@@ -28,6 +33,17 @@ public:
     int imageWidth() const { return _imageWidth; }
     int imageHeight() const { return _imageHeight; }
 
+    // Whether the texture lives in the current context's share group (false
+    // without a texture or a current context).
+    bool isInCurrentGroup() const;
+
+    // Deletes the names of textures destroyed while their group was not
+    // current, for the current context's group; forgets those of groups that
+    // are gone (their names went with them).
+    static void deletePendingTextures();
+    // How many names wait for their group.
+    static int pendingTextureCount();
+
 private:
     bool getImageDataFromImage(const QImage& image);
     void loadTexture();
@@ -37,6 +53,6 @@ private:
     int32_t _imageHeight = 0;
     // Only between a conversion and the upload that consumes it.
     QImage _imageData;
-    // The context that owns the texture name, for deleting it later.
-    QPointer<QOpenGLContext> _context;
+    // The share group that owns the texture name.
+    QPointer<QOpenGLContextGroup> _group;
 };

@@ -20,6 +20,7 @@
 #include "canvas/QKOpenGL/QKOpenGLFunctions.h"
 #include "canvas/QKOpenGL/QKOpenGLScene.h"
 #include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
+#include "canvas/QKOpenGL/QKOpenGLTextureObj.h"
 #include "canvas/QKOpenGL/QKOpenGLViewDelegate.h"
 #include "canvas/QKOpenGL/QKSceneMgr.h"
 #include "model/QKResourceMgr.h"
@@ -108,6 +109,7 @@ QKOpenGLView::~QKOpenGLView()
     _backgroundScene.reset();
     _testScene.reset();
     m_layers.release();
+    QKOpenGLTextureObj::deletePendingTextures();
     doneCurrent();
 }
 
@@ -216,6 +218,7 @@ void QKOpenGLView::makeOpenGLCurrentContext()
 {
     // The swap interval of 1 is part of the format the context was made with.
     makeCurrent();
+    QKOpenGLTextureObj::deletePendingTextures();
 }
 
 qint64 QKOpenGLView::scenesCount() const
@@ -451,11 +454,33 @@ void QKOpenGLView::initializeGL()
     QKCanvasLayers::blendOntoOpaque(gl);
     gl->glEnable(GL_ALPHA_TEST);
     gl->glAlphaFunc(GL_GREATER, 0.1f);
+    QKOpenGLTextureObj::deletePendingTextures();
+    // A context made anew (the first one of this view included) finds the
+    // scenes' textures only when they were made in its share group.
+    if (_backgroundScene && _backgroundScene->hasTextureOfAnotherGroup())
+        _backgroundScene->updateTextureData(namedImage(QStringLiteral("mid_bg")));
+    if (_testScene && _testScene->hasTextureOfAnotherGroup())
+        _testScene->updateTextureData(namedImage(QStringLiteral("alpha_bg")));
     if (!_backgroundScene)
         _backgroundScene = QKOpenGLScene::initWithImage(namedImage(QStringLiteral("mid_bg")));
     if (!_testScene)
         _testScene = QKOpenGLScene::initWithImage(namedImage(QStringLiteral("alpha_bg")));
     updateBackArea(shownRect());
+    QKSceneMgr* mgr = QKSceneMgr::sceneMgr();
+    bool lost = false;
+    for (qint64 i = 0; i < mgr->scenesCount() && !lost; ++i)
+        lost = mgr->sceneAt(i)->hasTextureOfAnotherGroup();
+    if (lost) {
+        // Once the widget is set up: the delegate's refresh makes this
+        // context current again and may ask for the view's geometry.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_delegate)
+                    m_delegate->openGLViewNeedsTextures(this);
+            },
+            Qt::QueuedConnection);
+    }
     // The layers go with the context that holds them.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
             [this] {
@@ -486,6 +511,7 @@ void QKOpenGLView::paintGL()
     QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
     if (!gl)
         return;
+    QKOpenGLTextureObj::deletePendingTextures();
     // Each pass asks for the collage rectangle in turn, as a zoom step moves
     // on with every ask.
     const bool collage = m_delegate != nullptr;

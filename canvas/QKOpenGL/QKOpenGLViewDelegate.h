@@ -74,4 +74,9 @@ public:
     virtual bool openGLViewCanCut(QKCanvasViewInterface* sender) = 0;
     virtual bool openGLViewCanCopy(QKCanvasViewInterface* sender) = 0;
     virtual bool openGLViewCanPaste(QKCanvasViewInterface* sender) = 0;
+
+    // The view's GL context was made anew and the scenes' textures did not
+    // survive it (they belonged to another share group): every scene needs its
+    // picture again. A delegate that keeps no scenes ignores it.
+    virtual void openGLViewNeedsTextures(QKCanvasViewInterface*) {}
 };

@@ -27,11 +27,12 @@ QString glUnavailableReason()
     return reason;
 }
 
-OffscreenContext::OffscreenContext()
+OffscreenContext::OffscreenContext(QOpenGLContext* shareWith)
 {
     m_surface.setFormat(QKOpenGLView::canvasSurfaceFormat());
     m_surface.create();
     m_context.setFormat(QKOpenGLView::canvasSurfaceFormat());
+    m_context.setShareContext(shareWith);
     m_valid = m_context.create() && m_context.makeCurrent(&m_surface);
 }
 

@@ -32,12 +32,15 @@ QString glUnavailableReason();
             GTEST_SKIP() << "No OpenGL 2.1 compatibility context: " << reason.toStdString();       \
     } while (0)
 
-// A current context on an offscreen surface, for texture work without a view.
+// A current context on an offscreen surface, for texture work without a view;
+// in `shareWith`'s share group when given, else in a group of its own.
 class OffscreenContext {
 public:
-    OffscreenContext();
+    explicit OffscreenContext(QOpenGLContext* shareWith = nullptr);
     ~OffscreenContext();
     bool isValid() const { return m_valid; }
+    QOpenGLContext* context() { return &m_context; }
+    bool makeCurrent() { return m_context.makeCurrent(&m_surface); }
 
 private:
     QOffscreenSurface m_surface;
@@ -99,6 +102,7 @@ public:
     bool openGLViewCanCut(QKCanvasViewInterface*) override { return canCut; }
     bool openGLViewCanCopy(QKCanvasViewInterface*) override { return canCopy; }
     bool openGLViewCanPaste(QKCanvasViewInterface*) override { return canPaste; }
+    void openGLViewNeedsTextures(QKCanvasViewInterface*) override { calls << "textures"; }
 
 private:
     void add(const QString& what, const platform::Point& p)

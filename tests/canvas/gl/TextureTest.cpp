@@ -3,6 +3,7 @@
 #include <QColorSpace>
 #include <QOpenGLFunctions_2_1>
 
+#include <memory>
 #include <vector>
 
 #include "canvas/QKOpenGL/QKOpenGLFunctions.h"
@@ -122,4 +123,65 @@ TEST(Texture, ImageTaggedWithAnotherColourSpaceIsConvertedToSRGB)
     // Display P3's red is more saturated than sRGB's: it reads redder, less green.
     EXPECT_GT(qRed(word), 200);
     EXPECT_LT(qGreen(word), 100);
+}
+
+// A texture dropped while no context of its share group is current, after the
+// context it was made in is gone, is deleted once the group is current again
+// rather than kept for the life of the process.
+TEST(Texture, FreedWithNoContextCurrentGoesWhenItsGroupIsNextCurrent)
+{
+    GL_TEST_REQUIRE_CONTEXT();
+    auto made = std::make_unique<gltest::OffscreenContext>();
+    gltest::OffscreenContext sibling(made->context());
+    ASSERT_TRUE(sibling.isValid());
+    ASSERT_TRUE(made->makeCurrent());
+    auto texture = std::make_unique<QKOpenGLTextureObj>(gltest::solidImage(8, 8, Qt::red));
+    const uint32_t name = texture->textureID();
+    ASSERT_NE(name, 0u);
+    made.reset();
+    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+
+    texture.reset();
+    ASSERT_TRUE(sibling.makeCurrent());
+    QKOpenGLTextureObj::deletePendingTextures();
+    EXPECT_FALSE(QKCurrentGLFunctions()->glIsTexture(name));
+    EXPECT_EQ(QKOpenGLTextureObj::pendingTextureCount(), 0);
+}
+
+// An update made where the texture's name means nothing (a context of another
+// share group: the canvas's context was made anew) makes a texture of its
+// own there instead of writing into whatever that group holds under the name.
+TEST(Texture, UpdateInAnotherShareGroupLeavesThatGroupsTexturesAlone)
+{
+    GL_TEST_REQUIRE_CONTEXT();
+    auto old = std::make_unique<gltest::OffscreenContext>();
+    QKOpenGLTextureObj texture(gltest::solidImage(4, 4, Qt::red));
+    const uint32_t oldName = texture.textureID();
+    ASSERT_NE(oldName, 0u);
+
+    gltest::OffscreenContext fresh;
+    ASSERT_TRUE(fresh.isValid());
+    // The new group's own textures, up to one under the old texture's name.
+    std::vector<std::unique_ptr<QKOpenGLTextureObj>> own;
+    while (own.size() < 16 && (own.empty() || own.back()->textureID() != oldName))
+        own.push_back(std::make_unique<QKOpenGLTextureObj>(gltest::solidImage(2, 2, Qt::green)));
+    ASSERT_EQ(own.back()->textureID(), oldName) << "names are not handed out from 1 in each group";
+
+    texture.updateSubImage(gltest::solidImage(3, 5, Qt::blue));
+    EXPECT_NE(texture.textureID(), 0u);
+    const TextureContent mine = readTexture(texture.textureID());
+    EXPECT_EQ(mine.width, 3);
+    EXPECT_EQ(mine.height, 5);
+    EXPECT_EQ(mine.words.front(), qRgba(0, 0, 255, 255));
+    for (const auto& other : own) {
+        const TextureContent c = readTexture(other->textureID());
+        EXPECT_EQ(c.width, 2);
+        EXPECT_EQ(c.words.front(), qRgba(0, 255, 0, 255));
+    }
+    // The old group's name is given back when that group is current.
+    ASSERT_TRUE(old->makeCurrent());
+    QKOpenGLTextureObj::deletePendingTextures();
+    EXPECT_FALSE(QKCurrentGLFunctions()->glIsTexture(oldName));
+    EXPECT_EQ(QKOpenGLTextureObj::pendingTextureCount(), 0);
+    ASSERT_TRUE(fresh.makeCurrent());
 }

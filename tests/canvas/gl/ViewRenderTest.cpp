@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
+#include "canvas/QKOpenGL/QKOpenGLScene.h"
 #include "canvas/QKOpenGL/QKSceneMgr.h"
 #include "tests/canvas/gl/GLTestSupport.h"
 
@@ -322,4 +323,42 @@ TEST_F(ViewRender, FramesFromCachedLayersMatchDrawingEverything)
             EXPECT_EQ(draws, step.layerDraws) << step.name;
         }
     }
+}
+
+// A view whose context is new finds scenes made in a context of another share
+// group (gone with it) and asks its delegate for their pictures again; the
+// re-uploaded scenes then live in its own group, and a view sharing it asks
+// for nothing.
+TEST(ViewContext, ScenesOfAnotherShareGroupAreAskedForAgain)
+{
+    GL_TEST_REQUIRE_CONTEXT();
+    QKSceneMgr* mgr = QKSceneMgr::sceneMgr();
+    mgr->removeAllScene();
+    {
+        gltest::OffscreenContext gone;
+        ASSERT_TRUE(gone.isValid());
+        mgr->addScenes(QKOpenGLScene::initWithImage(solidImage(4, 4, Qt::red)));
+    }
+    const auto show = [](QKOpenGLView& view, gltest::RecordingDelegate& delegate) {
+        view.setDelegate(&delegate);
+        view.resize(200, 100);
+        view.show();
+        QCoreApplication::processEvents();
+        view.grabFramebuffer();
+        QCoreApplication::processEvents();
+    };
+    gltest::RecordingDelegate delegate;
+    auto view = std::make_unique<QKOpenGLView>();
+    show(*view, delegate);
+    EXPECT_EQ(delegate.calls.count("textures"), 1);
+
+    view->makeOpenGLCurrentContext();
+    view->updateSceneTextureAt(0, solidImage(4, 4, Qt::blue));
+    gltest::RecordingDelegate second;
+    QKOpenGLView sharing;
+    show(sharing, second);
+    EXPECT_EQ(second.calls.count("textures"), 0);
+
+    view->makeOpenGLCurrentContext();
+    mgr->removeAllScene();
 }
