@@ -1,31 +1,16 @@
 #include "sharesocial/RZWebModule.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
 #include <QThread>
 
-#include <dlfcn.h>
-
+#include "platform/LibraryLoader.h"
 #include "platform/Log.h"
 
 namespace RZWebModule {
 
 namespace {
-
-// Beside this library, where the build and the install both put it; else
-// wherever the dynamic linker finds it.
-QStringList candidates()
-{
-    QStringList found;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&makeWebViewWindow), &info) && info.dli_fname)
-        found << QFileInfo(QFile::decodeName(info.dli_fname)).absoluteDir().filePath(QStringLiteral(RZSHARESOCIALWEB_FILE));
-    found << QStringLiteral(RZSHARESOCIALWEB_FILE);
-    return found;
-}
 
 // The entry point of that name, loading the library on the first call. The
 // library stays loaded: windows it made may outlive every caller.
@@ -38,15 +23,8 @@ QFunctionPointer entry(const char* name)
     if (!tried) {
         tried = true;
         QStringList errors;
-        for (const QString& path : candidates()) {
-            auto* candidate = new QLibrary(path);
-            if (candidate->load()) {
-                library = candidate;
-                break;
-            }
-            errors << candidate->errorString();
-            delete candidate;
-        }
+        library = platform::loadLibraryBeside(reinterpret_cast<const void*>(&makeWebViewWindow),
+                                              QStringLiteral(RZSHARESOCIALWEB_FILE), &errors);
         if (!library)
             platform::logWarning(platform::lcShare(),
                                  QStringLiteral("No sign-in window can be shown: %1").arg(errors.join(QStringLiteral("; "))));
