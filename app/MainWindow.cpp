@@ -46,6 +46,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
                                   [this] { reportFirstCollageOnScreen(); });
 }
 
+void MainWindow::showAndFinishLaunching()
+{
+    // A frame of the empty canvas at show would only hold back the one with
+    // the collage (each first frame costs the GL driver its set-up).
+    if (m_collageShowView)
+        m_collageShowView->setUpdatesEnabled(false);
+    show();
+    m_delegate->applicationDidFinishLaunching();
+    if (m_collageShowView)
+        m_collageShowView->setUpdatesEnabled(true);
+}
+
 // The one line a start writes, once the first collage has been drawn: the
 // moment the application is ready, for the desktop's log and for the check of
 // an installed build. Scene 0 is the template's background, so a frame with

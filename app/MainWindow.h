@@ -32,6 +32,10 @@ public:
 
     AppDelegate* appDelegate() const { return m_delegate.get(); }
 
+    // Shows the window and has the controller finish launching (the first
+    // collage opens), the canvas drawing its first frame only then.
+    void showAndFinishLaunching();
+
     QKWindowContentView* contentView() const { return m_contentView; }
     QKCenterShadowView* centerView() const { return m_centerView; }
     QKScrollView* scrollView() const { return m_scrollView; }

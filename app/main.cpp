@@ -85,8 +85,7 @@ int main(int argc, char* argv[])
     MainWindow window;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, window.appDelegate(),
                      [&window] { window.appDelegate()->applicationWillTerminate(); });
-    window.show();
-    window.appDelegate()->applicationDidFinishLaunching();
+    window.showAndFinishLaunching();
     if (!url.isEmpty())
         relay.deliverURL(url);
     return QApplication::exec();

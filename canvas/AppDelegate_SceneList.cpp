@@ -12,10 +12,46 @@
 #include "model/vocabulary/QKNotifications.h"
 #include "platform/KeyedArchive.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The margin a framed slot's picture carries around it for its shadow.
 constexpr double kShadowMargin = 20;
+
+// The background's picture, then every element's, in the elements' order.
+// The background and the slots (each decoding its own frame, mask and photo)
+// are made side by side, as an export makes them; texts and calendars are
+// drawn here, one after another. A slot listed twice is made once.
+std::vector<QImage> elementPictures(const std::shared_ptr<QKTemplate>& templ,
+                                    const std::vector<QKTemplateInstance::Element>& elements)
+{
+    std::vector<QImage> pictures(elements.size() + 1);
+    std::vector<size_t> parallel;
+    std::vector<size_t> serial;
+    if (templ)
+        parallel.push_back(0);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const QKTemplateInstance::Element& element = elements[i];
+        if (!element)
+            continue;
+        const bool slot = std::dynamic_pointer_cast<TSYBorderLayout>(element) != nullptr;
+        bool repeated = false;
+        for (size_t j = 0; j < i && !repeated; ++j)
+            repeated = elements[j] == element;
+        (slot && !repeated ? parallel : serial).push_back(i + 1);
+    }
+    const auto make = [&](size_t k) {
+        pictures[k] = k == 0 ? templ->backgroundImage() : elements[k - 1]->borderImage();
+    };
+    QtConcurrent::blockingMap(parallel, make);
+    for (size_t k : serial)
+        make(k);
+    return pictures;
+}
 
 } // namespace
 
@@ -117,23 +153,27 @@ void AppDelegate::openglDatasource()
     const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr;
     QList<QKSceneDescription> scenes;
 
+    const qint64 count = _collageInstance ? _collageInstance->borderCountOfTemplate() : 0;
+    std::vector<QKTemplateInstance::Element> elements(size_t(std::max<qint64>(0, count)));
+    for (qint64 i = 0; i < count; ++i)
+        elements[size_t(i)] = _collageInstance->borderLayoutAt(i);
+    const std::vector<QImage> pictures = elementPictures(templ, elements);
+
     QKSceneDescription background;
     background.scenePosition = platform::Rect(QKSceneDescription::backgroundMarker(), collageCanvasSize());
-    if (templ)
-        background.sceneTexture = templ->backgroundImage();
+    background.sceneTexture = pictures[0];
     scenes.append(background);
 
-    const qint64 count = _collageInstance ? _collageInstance->borderCountOfTemplate() : 0;
     const platform::AffineTransform t = changeAffineTransform();
     // Every element, a slot in photo mode included, lies at its own (shadow)
     // rectangle here; a photo-mode slot moves to its photo at its next refresh.
-    for (qint64 i = 0; i < count; ++i) {
-        const QKTemplateInstance::Element element = _collageInstance->borderLayoutAt(i);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const QKTemplateInstance::Element& element = elements[i];
         QKSceneDescription scene;
         if (element) {
             scene.sceneRotateAngle = static_cast<float>(element->resourceRotateDegree());
             scene.scenePosition = transform_withRect(t, drawRectForShadow(element));
-            scene.sceneTexture = element->borderImage();
+            scene.sceneTexture = pictures[i + 1];
         }
         scenes.append(scene);
     }
