@@ -3,6 +3,8 @@
 #include "canvas/AppDelegate.h"
 
 #include "app/QKTemplateShowCtrl.h"
+#include "model/QKResourceFlyWeight.h"
+#include "model/QKTemplate.h"
 
 void AppDelegate::newTemplate(QObject* sender)
 {
@@ -38,6 +40,16 @@ bool AppDelegate::templatePanelCanDeleteTemplate()
 {
     QKTemplateShowCtrl* panel = templateCtrl();
     return panel && panel->canDeleteTemplate();
+}
+
+void AppDelegate::templatePanelPrefetchFirst()
+{
+    QKTemplateShowCtrl* panel = templateCtrl();
+    if (!panel)
+        return;
+    panel->view();
+    if (const std::shared_ptr<QKTemplate> first = panel->imageBrowser_itemAtIndex(0))
+        QKResourceFlyWeight::resourceFlyWeight()->prefetch(first->picturesShown());
 }
 
 void AppDelegate::templatePanelSelectFirst()

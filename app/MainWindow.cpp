@@ -17,6 +17,7 @@
 #include "canvas/AppDelegate.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "canvas/QKScrollView.h"
+#include "model/QKResourceFlyWeight.h"
 #include "model/vocabulary/QKNotifications.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -52,8 +53,11 @@ void MainWindow::showAndFinishLaunching()
     // the collage (each first frame costs the GL driver its set-up).
     if (m_collageShowView)
         m_collageShowView->setUpdatesEnabled(false);
+    // The first collage's pictures are decoded while the window is made.
+    m_delegate->templatePanelPrefetchFirst();
     show();
     m_delegate->applicationDidFinishLaunching();
+    QKResourceFlyWeight::resourceFlyWeight()->dropPrefetched();
     if (m_collageShowView)
         m_collageShowView->setUpdatesEnabled(true);
 }

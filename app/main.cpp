@@ -4,6 +4,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -22,17 +23,14 @@ namespace {
 // The canvas draws with OpenGL. Without a context Qt cannot paint the window
 // at all and the application would vanish at its first paint, so the check
 // comes before the window is shown; empty when a context can be made and
-// used, else why not.
-QString openGLUnavailableReason()
+// used on `surface`, else why not. Safe on any thread.
+QString openGLUnavailableReason(QOffscreenSurface* surface)
 {
     QOpenGLContext context;
     context.setFormat(QKOpenGLView::canvasSurfaceFormat());
     if (!context.create())
         return QStringLiteral("No OpenGL context can be made on this display.");
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface))
+    if (!surface->isValid() || !context.makeCurrent(surface))
         return QStringLiteral("An OpenGL context was made but cannot be used on this display.");
     context.doneCurrent();
     return {};
@@ -72,7 +70,15 @@ int main(int argc, char* argv[])
     QImageReader::setAllocationLimit(1024);
     QKRegisterModelClasses();
 
-    const QString noOpenGL = openGLUnavailableReason();
+    // The check, which costs the driver a context of its own, runs while the
+    // window is built; the window is shown only once it passed. A surface
+    // belongs to the thread that shows windows.
+    QOffscreenSurface checkSurface;
+    checkSurface.setFormat(QKOpenGLView::canvasSurfaceFormat());
+    checkSurface.create();
+    QFuture<QString> openGLCheck = QtConcurrent::run(openGLUnavailableReason, &checkSurface);
+    MainWindow window;
+    const QString noOpenGL = openGLCheck.result();
     if (!noOpenGL.isEmpty()) {
         const QString message =
             QStringLiteral("%1 cannot start: it draws the collage with OpenGL, and %2")
@@ -81,8 +87,6 @@ int main(int argc, char* argv[])
         QMessageBox::critical(nullptr, platform::bundleName(), message);
         return 1;
     }
-
-    MainWindow window;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, window.appDelegate(),
                      [&window] { window.appDelegate()->applicationWillTerminate(); });
     window.showAndFinishLaunching();

@@ -646,6 +646,9 @@ public:
     // Selects the first template in the template panel's browser, which opens
     // it on the canvas.
     void templatePanelSelectFirst();
+    // Starts decoding, on other threads, the stored pictures of the template
+    // templatePanelSelectFirst would open.
+    void templatePanelPrefetchFirst();
 
     // ---- Output commands (app/AppDelegate_Export*.cpp, _Output*, _Share*) ------
     void savePhoto(QObject* sender = nullptr);

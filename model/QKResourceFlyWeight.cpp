@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstring>
 
@@ -200,6 +201,7 @@ QString QKResourceFlyWeight::getFinalResourceID_withOriginID(std::int32_t type, 
 
 QString QKResourceFlyWeight::addFlyWeightToSystem_resourceType(const QString& path, std::int32_t type)
 {
+    dropPrefetched();
     const QString storePath = storeWritePath(type);
     if (storePath.isEmpty()) {
         platform::logWarning(platform::lcModel(), QStringLiteral("No image store for resource type %1").arg(type));
@@ -265,6 +267,7 @@ QString QKResourceFlyWeight::addFlyWeightToSystem_resourceType(const QString& pa
 
 QString QKResourceFlyWeight::addFlyWeightToUser_resourceType(const QString& path, std::int32_t type)
 {
+    dropPrefetched();
     const QString folder = getUserResourcePath(type);
     if (folder.isEmpty())
         return QString();
@@ -325,6 +328,40 @@ QImage QKResourceFlyWeight::defaultPreviewImage()
 }
 
 QImage QKResourceFlyWeight::getFlyWeight_resourceType(const QString& identify, std::int32_t type)
+{
+    QFuture<QImage> prefetched;
+    {
+        const QMutexLocker lock(&m_prefetchMutex);
+        prefetched = m_prefetched.take({identify, type});
+    }
+    if (prefetched.isValid())
+        return prefetched.result();
+    return decodeFlyWeight(identify, type);
+}
+
+void QKResourceFlyWeight::prefetch(const QList<std::pair<QString, std::int32_t>>& pictures)
+{
+    const QMutexLocker lock(&m_prefetchMutex);
+    for (const std::pair<QString, std::int32_t>& picture : pictures) {
+        if (picture.first.isEmpty() || m_prefetched.contains(picture))
+            continue;
+        m_prefetched.insert(picture, QtConcurrent::run([this, picture] { return decodeFlyWeight(picture.first, picture.second); }));
+    }
+}
+
+void QKResourceFlyWeight::dropPrefetched()
+{
+    QHash<std::pair<QString, std::int32_t>, QFuture<QImage>> dropped;
+    {
+        const QMutexLocker lock(&m_prefetchMutex);
+        dropped.swap(m_prefetched);
+    }
+    // A decode still running reads the store: it ends before the store changes.
+    for (QFuture<QImage>& future : dropped)
+        future.waitForFinished();
+}
+
+QImage QKResourceFlyWeight::decodeFlyWeight(const QString& identify, std::int32_t type)
 {
     const QString userPath = userFilePath(type, identify);
     if (!userPath.isEmpty())
@@ -403,12 +440,14 @@ QStringList QKResourceFlyWeight::userFileNames(std::int32_t type) const
 
 bool QKResourceFlyWeight::removeUserFile(const QString& identify, std::int32_t type)
 {
+    dropPrefetched();
     const QString userPath = userFilePath(type, identify);
     return !userPath.isEmpty() && QFile::remove(userPath);
 }
 
 bool QKResourceFlyWeight::removeSystemRecord(const QString& identify, std::int32_t type)
 {
+    dropPrefetched();
     const QString storePath = getSystemResourcePathFileInBundle(type);
     const std::shared_ptr<const StoreIndex::Table> table = m_index.table(storePath);
     if (!table)

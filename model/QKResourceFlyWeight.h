@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QString>
 #include <QVariantMap>
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "model/StoreIndex.h"
 #include "platform/image/ImageDecode.h"
@@ -57,6 +61,12 @@ public:
     // The image of an identify: the user copy, else the store entry, else
     // (template thumbnails only) the built-in default preview image.
     QImage getFlyWeight_resourceType(const QString& identify, std::int32_t type);
+    // Starts decoding these pictures ({identify, type}) on other threads: the
+    // next getFlyWeight_resourceType of each takes its picture from there
+    // instead of decoding it again. What nobody took goes at dropPrefetched()
+    // and with any change to a store or user folder.
+    void prefetch(const QList<std::pair<QString, std::int32_t>>& pictures);
+    void dropPrefetched();
     // The encoded picture of an identify (the user copy, else the store
     // entry's bytes); null when there is none. Safe on any thread.
     platform::EncodedPicture encodedPicture(const QString& identify, std::int32_t type);
@@ -98,5 +108,10 @@ private:
     // and the copy exists.
     QString userFilePath(std::int32_t type, const QString& identify) const;
 
+    // getFlyWeight_resourceType without the prefetched pictures. Safe on any thread.
+    QImage decodeFlyWeight(const QString& identify, std::int32_t type);
+
     StoreIndex m_index;
+    QMutex m_prefetchMutex;
+    QHash<std::pair<QString, std::int32_t>, QFuture<QImage>> m_prefetched;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/QKResource.h"
@@ -107,6 +108,10 @@ public:
     // kMaxRenderPixels.
     platform::Size outputSize() const;
     QImage backgroundImage();
+    // The stored pictures ({identify, resource type}) the canvas decodes to
+    // show this template: the background, each slot's frame or clip art and
+    // an art frame's mask.
+    QList<std::pair<QString, std::int32_t>> picturesShown() const;
     // The background picture alone, by expand type.
     QImage originOriginBackgroudImage();
     // The fill colour, then the background picture.

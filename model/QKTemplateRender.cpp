@@ -192,6 +192,25 @@ QImage QKTemplate::backgroundImage()
     return originOriginBackgroudImage();
 }
 
+QList<std::pair<QString, std::int32_t>> QKTemplate::picturesShown() const
+{
+    QList<std::pair<QString, std::int32_t>> pictures;
+    if (!_backgroundID.isNull())
+        pictures.append({_backgroundID, _expandType == kExpandPattern ? kQKResourceTypePattern : kQKResourceTypeBackground});
+    for (const Element& element : _borderList) {
+        const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element);
+        if (!slot || slot->borderCategory() != TSYBorderLayout::kArtFrame || slot->borderID().isEmpty())
+            continue;
+        if (slot->isClipArt()) {
+            pictures.append({slot->borderID(), kQKResourceTypeClipArt});
+        } else {
+            pictures.append({slot->borderID(), kQKResourceTypeFrame});
+            pictures.append({slot->imageMaskID(), kQKResourceTypeFrame});
+        }
+    }
+    return pictures;
+}
+
 QImage QKTemplate::changedBackgroundImage()
 {
     // The fill colour as the painter lays it over transparency, so that the

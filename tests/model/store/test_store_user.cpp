@@ -112,6 +112,35 @@ TEST_F(StoreTest, FetchPrefersTheUserCopyThenTheStoreThenTheDefault)
     EXPECT_EQ(preview, QKResourceFlyWeight::defaultPreviewImage());
 }
 
+// A picture decoded ahead is handed out once, as a fetch would have made it;
+// a change to the store or the user folder drops what was decoded before it.
+TEST_F(StoreTest, PrefetchedPicturesAreTakenOnceAndNeverStale)
+{
+    QKResourceFlyWeight store;
+    const QString redId = store.addFlyWeightToSystem_resourceType(makeImageFile("red.png", 6, 3, qRgb(255, 0, 0)), kFrame);
+    const QString userId = store.addFlyWeightToUser_resourceType(makeImageFile("blue.png", 2, 5, qRgb(0, 0, 255)), kFrame);
+
+    store.prefetch({{redId, kFrame}, {"Frame_missing.png", kFrame}, {redId, kTemplateThumbnail}});
+    EXPECT_EQ(store.getFlyWeight_resourceType(redId, kFrame).pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(store.getFlyWeight_resourceType(redId, kFrame).pixel(0, 0), qRgb(255, 0, 0)) << "taken once, then decoded";
+    EXPECT_TRUE(store.getFlyWeight_resourceType("Frame_missing.png", kFrame).isNull());
+    EXPECT_EQ(store.getFlyWeight_resourceType(redId, kTemplateThumbnail), QKResourceFlyWeight::defaultPreviewImage())
+        << "the type is part of what was asked";
+
+    // The user copy is replaced after it was decoded ahead.
+    store.prefetch({{userId, kFrame}});
+    ASSERT_TRUE(store.removeUserFile(userId, kFrame));
+    const QString green = makeImageFile("green.png", 2, 5, qRgb(0, 255, 0));
+    ASSERT_TRUE(QFile::copy(green, userFolder("frame") + "/" + userId));
+    EXPECT_EQ(store.getFlyWeight_resourceType(userId, kFrame).pixel(0, 0), qRgb(0, 255, 0));
+
+    // Pictures nobody took are dropped.
+    store.prefetch({{userId, kFrame}});
+    store.dropPrefetched();
+    ASSERT_TRUE(QFile::remove(userFolder("frame") + "/" + userId));
+    EXPECT_TRUE(store.getFlyWeight_resourceType(userId, kFrame).isNull());
+}
+
 TEST_F(StoreTest, ImagesAreHandedOutUpright)
 {
     QKResourceFlyWeight store;
