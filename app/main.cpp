@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/QKNamedImage.h"
 #include "canvas/AppDelegate.h"
+#include "canvas/QKCanvasWarmUp.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "model/QKModelClasses.h"
 #include "platform/DisplayDensity.h"
@@ -64,6 +65,9 @@ int main(int argc, char* argv[])
     platform::URLEventRelay& relay = platform::URLEventRelay::shared();
     if (!relay.listen() && !url.isEmpty() && platform::URLEventRelay::sendURL(url))
         return 0;
+
+    // Beside the building of the window; waits for its end at return.
+    const QKCanvasWarmUp canvasWarmUp;
 
     platform::DisplayDensity::fillFromPrimaryScreen();
     // Photos up to about 256 megapixels (4 bytes each).

@@ -87,8 +87,14 @@ double timedChild(const QString& kind, const QString& home)
     const bool app = kind == QLatin1String("app");
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        env.insert(QString::fromLatin1(var), home + u'/' + QString::fromLatin1(var).toLower());
+    // The folders exist, empty on a cold start, as in any user's home: the GL
+    // driver makes its own cache folder but not a missing parent of it, and
+    // without one it would keep no shader cache at all.
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = home + u'/' + QString::fromLatin1(var).toLower();
+        QDir().mkpath(folder);
+        env.insert(QString::fromLatin1(var), folder);
+    }
     env.insert(QStringLiteral("MESA_SHADER_CACHE_DIR"), home + QStringLiteral("/xdg_cache_home/mesa"));
     child.setProcessEnvironment(env);
     // The application logs on its error channel.
