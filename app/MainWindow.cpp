@@ -18,6 +18,7 @@
 #include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "canvas/QKScrollView.h"
 #include "model/QKResourceFlyWeight.h"
+#include "model/QKResourceMgr.h"
 #include "model/vocabulary/QKNotifications.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -32,6 +33,8 @@ constexpr int kStripRoom = 292;
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(platform::bundleName());
+    // The catalogue has no need of fonts: read while the warm-up loads them.
+    QKResourceMgr::shareResourceMgr();
     setWindowIcon(QKNamedImage::applicationIcon());
     buildViews();
     buildMenus();

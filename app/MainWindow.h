@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/QKStartUpWarmUp.h"
+
 class AppDelegate;
 class QAction;
 class QKCenterShadowView;
@@ -119,6 +121,9 @@ private:
     void buildAdditions();
     void placeAlignmentBar();
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // First, so that its workers start before anything else is made.
+    QKStartUpWarmUp m_warmUp;
 
     QKWindowContentView* m_contentView = nullptr;
     QKCenterShadowView* m_centerView = nullptr;

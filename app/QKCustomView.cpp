@@ -13,11 +13,19 @@ QKCustomView::QKCustomView(QWidget* parent)
     setObjectName(QStringLiteral("QKTipsView"));
     setMouseTracking(true);
     if (_bHint) {
+        // The picture is drawn on a worker while the window is being built
+        // and shown, rather than in the middle of the first frame.
+        QKNamedImage::prepare({QStringLiteral("tipsImage")});
         QPushButton* box = checkBtn();
         box->setIcon(QPixmap::fromImage(QKNamedImage::imageNamed(QStringLiteral("nocheckBtn_icon"))));
     } else {
         hide();
     }
+}
+
+QKCustomView::~QKCustomView()
+{
+    QKNamedImage::finishPreparing();
 }
 
 QPushButton* QKCustomView::checkBtn()
@@ -52,6 +60,8 @@ void QKCustomView::checkBtnAction()
 
 void QKCustomView::paintEvent(QPaintEvent*)
 {
+    // Stretched without smoothing, clipped to the part being redrawn: no
+    // dearer than copying a picture kept at the view's size.
     QPainter painter(this);
     painter.drawImage(rect(), QKNamedImage::imageNamed(QStringLiteral("tipsImage")));
 }

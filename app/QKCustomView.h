@@ -14,6 +14,7 @@ class QKCustomView : public QWidget {
 
 public:
     explicit QKCustomView(QWidget* parent = nullptr);
+    ~QKCustomView() override;
 
     bool bHint() const { return _bHint; }
     // The box; made on first use.

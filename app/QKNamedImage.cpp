@@ -9,6 +9,10 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <future>
+#include <system_error>
+#include <unordered_map>
+
 namespace {
 
 QImage blank(int w, int h)
@@ -106,13 +110,33 @@ QImage tipsImage()
     return image;
 }
 
-QImage appIcon(int side = 128)
+QImage appIcon(QSvgRenderer& renderer, int side)
 {
     QImage image = blank(side, side);
-    QSvgRenderer renderer(QStringLiteral(":/icons/tessaly.svg"));
     QPainter painter(&image);
     renderer.render(&painter);
     return image;
+}
+
+// The sizes a desktop asks for, each drawn from one reading of the SVG, once.
+const QList<QImage>& appIconSizes()
+{
+    static const QList<QImage> sizes = [] {
+        QSvgRenderer renderer(QStringLiteral(":/icons/tessaly.svg"));
+        QList<QImage> drawn;
+        for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
+            drawn.append(appIcon(renderer, side));
+        return drawn;
+    }();
+    return sizes;
+}
+
+QImage appIconOfSide(int side)
+{
+    for (const QImage& image : appIconSizes())
+        if (image.width() == side)
+            return image;
+    return {};
 }
 
 QImage sizeBar()
@@ -169,17 +193,57 @@ QImage alignmentIcon(int alignment)
     return image;
 }
 
+struct Store {
+    QHash<QString, QImage> drawn;
+    // Pictures being drawn on a worker thread.
+    std::unordered_map<QString, std::future<QImage>> drawing;
+};
+
+Store& store()
+{
+    static Store store;
+    return store;
+}
+
 } // namespace
 
 QImage QKNamedImage::imageNamed(const QString& name)
 {
-    static QHash<QString, QImage> cache;
-    auto found = cache.constFind(name);
-    if (found != cache.constEnd())
+    Store& s = store();
+    auto found = s.drawn.constFind(name);
+    if (found != s.drawn.constEnd())
         return *found;
-    const QImage image = draw(name);
-    cache.insert(name, image);
+    QImage image;
+    if (auto pending = s.drawing.find(name); pending != s.drawing.end()) {
+        image = pending->second.get();
+        s.drawing.erase(pending);
+    } else {
+        image = draw(name);
+    }
+    s.drawn.insert(name, image);
     return image;
+}
+
+void QKNamedImage::prepare(const QStringList& names)
+{
+    Store& s = store();
+    for (const QString& name : names) {
+        if (s.drawn.contains(name) || s.drawing.count(name))
+            continue;
+        try {
+            s.drawing.emplace(name, std::async(std::launch::async, [name] { return draw(name); }));
+        } catch (const std::system_error&) {
+            // No thread to spare: drawn when first asked for, as without this.
+        }
+    }
+}
+
+void QKNamedImage::finishPreparing()
+{
+    Store& s = store();
+    for (auto& [name, pending] : s.drawing)
+        s.drawn.insert(name, pending.get());
+    s.drawing.clear();
 }
 
 QImage QKNamedImage::draw(const QString& name)
@@ -200,7 +264,7 @@ QImage QKNamedImage::draw(const QString& name)
     if (name == QLatin1String("nocheckBtn_icon"))
         return checkBox(false);
     if (name == QLatin1String("tessaly"))
-        return appIcon();
+        return appIconOfSide(128);
     if (name == QLatin1String("size_bar"))
         return sizeBar();
     if (name == QLatin1String("size_point"))
@@ -226,7 +290,7 @@ QRectF QKNamedImage::tipsStartHintIn(const QSizeF& shown)
 QIcon QKNamedImage::applicationIcon()
 {
     QIcon icon;
-    for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(appIcon(side)));
+    for (const QImage& size : appIconSizes())
+        icon.addPixmap(QPixmap::fromImage(size));
     return icon;
 }

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 // The application's named pictures that are drawn rather than shipped: the
 // tab headers' button faces ("<pos>_button", "<pos>_pressBtn" for the
@@ -17,6 +18,13 @@
 class QKNamedImage {
 public:
     static QImage imageNamed(const QString& name);
+    // Starts drawing the named pictures on worker threads, for a view that
+    // will show them soon; imageNamed waits for one still being drawn.
+    static void prepare(const QStringList& names);
+    // Waits for the pictures still being drawn. Drawing text needs the
+    // application's fonts: whoever prepared pictures calls this before the
+    // application object can go.
+    static void finishPreparing();
     // The application icon at the sizes a desktop asks for, drawn from the
     // same SVG that is installed into the icon theme.
     static QIcon applicationIcon();
