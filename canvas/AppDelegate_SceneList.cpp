@@ -10,6 +10,7 @@
 #include "model/QKTemplateInstance.h"
 #include "model/TSYBorderLayout.h"
 #include "model/vocabulary/QKNotifications.h"
+#include "model/vocabulary/QKPasteboard.h"
 #include "platform/KeyedArchive.h"
 
 #include <QtConcurrent/QtConcurrentMap>
@@ -59,10 +60,11 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent)
 {
     _mulBorderIndexs.reserve(4);
     registerCanvasNotifications();
-    // The open collage may hold images that no list names any more (a photo
-    // taken off the photo list while a slot shows it): they stay in the store.
+    // The open collage, and elements copied or cut from it, may hold images
+    // that no list names any more (a photo taken off the photo list while a
+    // slot shows it): they stay in the store, so that a paste shows them too.
     QKResourceMgr::addNamesInUse(this, [this] {
-        QSet<QString> names;
+        QSet<QString> names = QKPasteboard::stringsOnOwnClipboard();
         const auto add = [&names](const std::shared_ptr<QKTemplate>& templ) {
             if (!templ)
                 return;

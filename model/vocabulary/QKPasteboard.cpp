@@ -89,6 +89,20 @@ QKPasteboard QKPasteboard::pasteboardWithMimeData(const QMimeData* data)
     return QKPasteboard(Kind::Drop, data);
 }
 
+QSet<QString> QKPasteboard::stringsOnOwnClipboard()
+{
+    QSet<QString> strings;
+    QClipboard* clipboard = systemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!dynamic_cast<const QKMimeData*>(data))
+        return strings;
+    for (const QString& format : data->formats()) {
+        if (const auto found = platform::KeyedUnarchiver::stringsInArchive(data->data(format)))
+            strings.unite(*found);
+    }
+    return strings;
+}
+
 const QMimeData* QKPasteboard::readableData() const
 {
     switch (m_kind) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSizeF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,11 @@ public:
     // What a drop (or any other QMimeData) carries; read only, and the data
     // must outlive the pasteboard.
     static QKPasteboard pasteboardWithMimeData(const QMimeData* data);
+
+    // Every string in the archives this process put on the clipboard: the
+    // names of the pictures a copied element shows. Empty when the clipboard
+    // holds another program's data.
+    static QSet<QString> stringsOnOwnClipboard();
 
     QKPasteboard(QKPasteboard&&) noexcept;
     QKPasteboard& operator=(QKPasteboard&&) noexcept;

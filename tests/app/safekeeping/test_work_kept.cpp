@@ -4,7 +4,10 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
+#include <QStyleHints>
+#include <QTest>
 #include <QUrl>
 
 #include <unistd.h>
@@ -325,4 +328,78 @@ TEST_F(Safekeeping, TheNextAdditionTakesAwayOnlyCopiesNothingNeeds)
     for (int i = 0; i < fresh.getMatterCount(); ++i)
         listed << fresh.getMatterAtIndex(i)->resourceName();
     EXPECT_EQ(listed, QStringList{"next"});
+}
+
+// A slot copied to the clipboard is work too: the picture it shows stays in
+// the store while the clipboard holds it, although neither a list nor the
+// open collage names it any more.
+TEST_F(Safekeeping, ACopiedSlotPastesWithItsPictureAfterItsPhotoLeftTheList)
+{
+    storeCategories({"Clip"});
+    addUserTemplate("ClipU", "Clip");
+    makeWindow();
+    choose("Clip", "ClipU");
+    QKMatterCtrl* photos = photoPanelOf(d);
+    ASSERT_NE(photos, nullptr);
+    photos->setConfirmAlert([](const QString&, const QString&, const QString&, const QString&) { return true; });
+    const QString folder = tessaly::test::freshDir("clip-photos");
+    QKOpenGLView* view = window->collageShowView();
+    const QPointF slotMiddle = [&] {
+        const platform::Point v = d->changeAffineTransform().apply(platform::Point{250, 200});
+        return QPointF(v.x, view->frameSize().height - v.y) * d->imageScaling();
+    }();
+    dropFiles(view, {writePicture(folder + "/shown.png")}, slotMiddle.toPoint());
+    const auto placed = slotPhoto(*d);
+    ASSERT_TRUE(placed);
+    const QString shown = placed->resourceID();
+
+    // An Edit menu item as the opened menu has it.
+    auto editItem = [this](const QString& title) {
+        QMenu* menu = window->editMenu();
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        menu->hide();
+        QAction* found = nullptr;
+        for (QAction* a : menu->actions())
+            found = a->text() == title && a->isEnabled() ? a : found;
+        return found;
+    };
+    dragOnCanvas({250, 200}, {250, 200});
+    QAction* copy = editItem("Copy");
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    // The photo out of its slot (a double click puts the slot in photo mode,
+    // Delete takes the photo out), then off the photo list.
+    const QPoint inWindow = view->mapTo(window.get(), slotMiddle.toPoint());
+    const int later = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow, later);
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, inWindow, later);
+    QApplication::processEvents();
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(d->collageInstance()->template_()->borderCount(), 1);
+    ASSERT_FALSE(slotPhoto(*d));
+    photos->ikMatterView()->selectAll();
+    photos->deleteMatter();
+    // A copy the catalogue does not know (what a cut-off addition leaves)
+    // makes the next addition look over the whole store.
+    const QString store = QKResourceFlyWeight::resourceFlyWeight()->getUserResourcePath(0);
+    const QString cut =
+        QKResourceFlyWeight::resourceFlyWeight()->addFlyWeightToUser_resourceType(writePicture(folder + "/cut.png"), 0);
+    const QString next = writePicture(folder + "/next.png");
+    photos->setOpenPanel([&next](QWidget*, const QString&, const QStringList&,
+                                 std::function<void(bool, const QList<QUrl>&)> done) {
+        done(true, {QUrl::fromLocalFile(next)});
+    });
+    photos->addMatter();
+    ASSERT_FALSE(QFileInfo::exists(store + "/" + cut)) << "the store was looked over";
+
+    QAction* paste = editItem("Paste");
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    const auto templ = d->collageInstance()->template_();
+    ASSERT_EQ(templ->borderCount(), 2);
+    const auto pasted = std::dynamic_pointer_cast<TSYBorderLayout>(templ->getBorderLayoutAtIndex(1));
+    ASSERT_TRUE(pasted && pasted->resourceLayout());
+    EXPECT_EQ(pasted->resourceLayout()->resourceID(), shown);
+    EXPECT_FALSE(QImage(store + "/" + shown).isNull()) << "the pasted slot lost its picture";
 }
