@@ -5,6 +5,8 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "canvas/QKCanvasViewInterface.h"
 
 namespace {
@@ -142,6 +144,29 @@ void QKTextEditingView::setAttributedText(const platform::AttributedString& text
 {
     EditingView::setAttributedText(text);
     showText();
+}
+
+std::pair<qsizetype, qsizetype> QKTextEditingView::selectedRange() const
+{
+    if (!m_editor)
+        return EditingView::selectedRange();
+    // Positions in the document count each character and each line break
+    // once, as the attributed text does.
+    const QTextCursor cursor = m_editor->textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+void QKTextEditingView::setSelectedRange(qsizetype location, qsizetype length)
+{
+    EditingView::setSelectedRange(location, length);
+    if (!m_editor)
+        return;
+    const auto [start, count] = EditingView::selectedRange();
+    QTextCursor cursor(m_editor->document());
+    const int last = cursor.document()->characterCount() - 1;
+    cursor.setPosition(std::min(int(start), last));
+    cursor.setPosition(std::min(int(start + count), last), QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(cursor);
 }
 
 QTextCharFormat QKTextEditingView::formatOfRun(const platform::ArchiveDictionary& attributes, int run)

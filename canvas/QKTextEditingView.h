@@ -31,6 +31,9 @@ public:
     void removeFromParentView() override;
     platform::AttributedString attributedText() const override;
     void setAttributedText(const platform::AttributedString& text) override;
+    // The editor's own selection, which the user changes.
+    std::pair<qsizetype, qsizetype> selectedRange() const override;
+    void setSelectedRange(qsizetype location, qsizetype length) override;
 
     QTextEdit* editor() const { return m_editor; }
 

@@ -359,9 +359,13 @@ void QKText::EditingView::setSelectedRange(qsizetype location, qsizetype length)
 
 void QKText::EditingView::setFontOfSelectedRange(const platform::Font& font)
 {
+    // The selection as the view has it now: a real editor's changes with
+    // every click and key, never through setSelectedRange.
+    const auto [location, length] = selectedRange();
     AttributedString text = attributedText();
-    setAttributeInRange(text, m_selectionLocation, m_selectionLength, kFontAttribute, ArchiveValue::font(font));
+    setAttributeInRange(text, location, length, kFontAttribute, ArchiveValue::font(font));
     setAttributedText(text);
+    setSelectedRange(location, length);
 }
 
 void QKText::setEditingViewFactory(EditingViewFactory factory)

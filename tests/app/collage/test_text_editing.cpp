@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "app/QKTextPanelDialogs.h"
+#include "app/QKTextTemplateCtrl.h"
+#include "canvas/QKButton.h"
 #include "canvas/QKEditToolBar.h"
 #include "canvas/QKTextEditingView.h"
 #include "model/QKText.h"
@@ -107,6 +110,51 @@ TEST_F(TextEditing, PanelColourAndToolbarRefreshReachTheTextNotTheNextElement)
     shot = screen();
     EXPECT_TRUE(textShown(shot, [](const QColor& c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; }));
     EXPECT_TRUE(near(shownAt(shot, {300, 150}), kRed)) << describe(shownAt(shot, {300, 150}));
+}
+
+// The user's selection in the open editor is what a font picked from the
+// text panel changes, and what the text keeps once editing ends.
+TEST_F(TextEditing, PanelFontWhileEditingChangesTheCharactersSelectedInTheEditor)
+{
+    struct PickingFontPanel : QKTextPanelDialogs {
+        void showFontPanel(const std::optional<QFont>&, std::function<void(const QFont&)> picked) override
+        {
+            QFont big(QStringLiteral("Arial"));
+            big.setPointSizeF(60);
+            picked(big);
+        }
+        void runColorPanel(std::function<void(const QColor&)>) override {}
+    };
+    ASSERT_NE(w.d->textCtrl(), nullptr);
+    w.d->textCtrl()->setDialogs(std::make_unique<PickingFontPanel>());
+    doubleClickText();
+    ASSERT_EQ(w.d->editingTextIndex(), 0);
+    QTextEdit* editor = w.view()->findChild<QTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+    auto* toolBar = dynamic_cast<QKEditToolBar*>(w.d->editToolBar());
+    ASSERT_NE(toolBar, nullptr);
+    toolBar->buttonWithIdentifier(QStringLiteral("fontBtn"))->click();
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("HH")) << "the selection stays for the next change";
+    clickEmptyCanvas();
+    ASSERT_EQ(w.d->editingTextIndex(), -1);
+
+    const auto text = std::dynamic_pointer_cast<QKText>(w.doc()->borderLayoutAt(0));
+    ASSERT_NE(text, nullptr);
+    const platform::AttributedString kept = text->textStorage().value_or(platform::AttributedString{});
+    ASSERT_EQ(kept.string, QStringLiteral("HHHHHH"));
+    QList<double> sizes;
+    for (const auto& run : kept.runs) {
+        const platform::ArchiveValue font = run.attributes.value(QKText::kFontAttribute);
+        const double size = font.type() == platform::ArchiveValue::Type::Font ? font.toFont().size : 0;
+        for (qsizetype i = 0; i < run.length; ++i)
+            sizes << size;
+    }
+    ASSERT_EQ(sizes.size(), 6);
+    EXPECT_EQ(sizes.mid(0, 2), (QList<double>{60, 60})) << "the selected characters take the font";
+    EXPECT_EQ(sizes.mid(2).count(60.0), 0) << "the others keep theirs";
 }
 
 TEST_F(TextEditing, LayerMoveWhileEditingShowsTheTextAgainAfterwards)
