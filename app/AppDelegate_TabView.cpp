@@ -249,3 +249,9 @@ void AppDelegate::tabAutoAnimation(std::int32_t type)
     if (_elementTabView)
         _elementTabView->tabAutoAnimation(type);
 }
+
+void AppDelegate::showPanelOfAddedElement(std::int32_t type)
+{
+    if (_elementTabView)
+        _elementTabView->tabAutoAnimation(type, true);
+}

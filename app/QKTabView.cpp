@@ -408,21 +408,22 @@ void QKTabView::modifySelectedTabFlag()
 
 // ---- Requests from outside ------------------------------------------------------------
 
-void QKTabView::tabAutoAnimation(std::int32_t type)
+void QKTabView::tabAutoAnimation(std::int32_t type, bool fromBasicSettings)
 {
+    const bool turn = fromBasicSettings || m_currentSelectItem != 0;
     QString title;
     switch (type) {
     case 1:
         title = QString::fromLatin1(QKBackgroundStr);
         break;
     case 3:
-        title = QString::fromLatin1(m_currentSelectItem != 0 ? QKLayoutStr : QKBaseSetStr);
+        title = QString::fromLatin1(turn ? QKLayoutStr : QKBaseSetStr);
         break;
     case 6:
         title = QString::fromLatin1(QKClipArtStr);
         break;
     case 11:
-        title = QString::fromLatin1(m_currentSelectItem != 0 ? QKCalendarStr : QKBaseSetStr);
+        title = QString::fromLatin1(turn ? QKCalendarStr : QKBaseSetStr);
         break;
     default:
         return;

@@ -66,7 +66,9 @@ public:
 
     // The canvas selection changed to a resource of `type`: the panel that
     // edits it becomes current, without telling the delegate.
-    void tabAutoAnimation(std::int32_t type);
+    // From "Basic Settings" a frame or calendar selection keeps it current,
+    // unless `fromBasicSettings` (an element the user has just added).
+    void tabAutoAnimation(std::int32_t type, bool fromBasicSettings = false);
     // Retitles the header whose identifier is "Border"; its identifier stays.
     void updateSubTabName(const QString& title);
 

@@ -79,6 +79,11 @@ void QKTabViewDelegateAdapter::tabAutoAnimation(std::int32_t resourceType)
     m_controller->tabAutoAnimation(resourceType);
 }
 
+void QKTabViewDelegateAdapter::showPanelOfAddedElement(std::int32_t resourceType)
+{
+    m_controller->showPanelOfAddedElement(resourceType);
+}
+
 void QKTabViewDelegateAdapter::setCalendar(const std::shared_ptr<QKCalendar>& calendar)
 {
     if (QKCalendarViewCtrler* panel = m_controller->calendarCtrl())

@@ -36,6 +36,7 @@ public:
     void reportFailure(const QString& what, const QString& reason) override;
 
     void tabAutoAnimation(std::int32_t resourceType) override;
+    void showPanelOfAddedElement(std::int32_t resourceType) override;
     // Hands the calendar to the calendar panel when it takes one.
     void setCalendar(const std::shared_ptr<QKCalendar>& calendar) override;
 

@@ -633,6 +633,9 @@ public:
     // The canvas selection turned to a resource of `type`: the right tab
     // shows the panel that edits it.
     void tabAutoAnimation(std::int32_t type);
+    // An element of `type` was added: the right tab shows its panel, even
+    // from "Basic Settings".
+    void showPanelOfAddedElement(std::int32_t type);
 
     // ---- Template panel requests (app/AppDelegate_TemplatePanel*.cpp) ----------
     void newTemplate(QObject* sender = nullptr);

@@ -550,6 +550,9 @@ void AppDelegate::addCalendarToTemplate()
     _selBorderIndex = templ->borderCount() - 1;
     addTextureAt(_selBorderIndex);
     selectAddedElement();
+    // Whatever panel was showing, the new calendar is what the user edits next.
+    if (_selectionPanels)
+        _selectionPanels->showPanelOfAddedElement(resourceTypeBySelIndex(_selBorderIndex));
     updateDrawTemplateImage();
     setBEdit(true);
 }

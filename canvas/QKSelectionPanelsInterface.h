@@ -16,6 +16,9 @@ public:
     // Turns the right tab view to the panel of `resourceType` (1 background,
     // 3 frame, 6 clip art, 7 text style, 11 calendar, 12 none).
     virtual void tabAutoAnimation(std::int32_t resourceType) = 0;
+    // Turns to the panel of `resourceType` from any panel, "Basic Settings"
+    // too: the user just added an element of that type and edits it next.
+    virtual void showPanelOfAddedElement(std::int32_t resourceType) = 0;
     // The calendar panel edits `calendar` from now on and redraws.
     virtual void setCalendar(const std::shared_ptr<QKCalendar>& calendar) = 0;
 };

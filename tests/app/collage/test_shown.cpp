@@ -4,6 +4,9 @@
 #include <QStyleHints>
 #include <QToolTip>
 
+#include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
+#include "app/QKTabHeaderView.h"
+#include "app/QKTabView.h"
 #include "canvas/QKButton.h"
 #include "canvas/QKEditToolBar.h"
 #include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
@@ -37,6 +40,35 @@ TEST(Shown, NewCalendarIsSelectedWithItsOwnToolbar)
     EXPECT_FALSE(toolBar->buttonWithIdentifier(QStringLiteral("leftFlip"))->isVisibleTo(toolBar));
     EXPECT_TRUE(toolBar->buttonWithIdentifier(QStringLiteral("upDraw"))->isVisibleTo(toolBar));
     EXPECT_EQ(QKOpenGLSelectPathMgr::shareSelectPathMgr()->selectPaths().size(), 1);
+}
+
+// A calendar added from the menu or the button under the canvas shows its
+// own panel, editing it, even from "Basic Settings", where a plain selection
+// leaves the right strip as it is.
+TEST(Shown, NewCalendarShowsItsPanel)
+{
+    CollageWindow w;
+    const std::vector<std::pair<const char*, std::function<void()>>> triggers{
+        {"Insert > Calendar", [&] { w.window.addCalendarAction()->trigger(); }},
+        {"Add Calendar button", [&] { w.window.addCalendarButton()->click(); }},
+    };
+    for (const auto& [name, trigger] : triggers) {
+        w.open({800, 600});
+        QKTabView* strip = w.d->elementTabView();
+        ASSERT_NE(strip, nullptr);
+        const auto currentTitle = [strip] {
+            for (QKTabHeaderView* header : strip->headers())
+                if (header->tag() == strip->currentSelectItem())
+                    return header->title();
+            return QString();
+        };
+        ASSERT_EQ(currentTitle(), QStringLiteral("Basic Settings")) << name;
+        trigger();
+        const qint64 index = w.doc()->borderCountOfTemplate() - 1;
+        ASSERT_TRUE(w.doc()->bCalendarClassInBorderList(index)) << name;
+        EXPECT_EQ(currentTitle(), QStringLiteral("Calendar")) << name;
+        EXPECT_EQ(w.d->calendarCtrl()->calendar(), w.doc()->borderLayoutAt(index)) << name;
+    }
 }
 
 // The edit toolbar sits under the selected element, clear of it, and stays

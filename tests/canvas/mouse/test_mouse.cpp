@@ -47,6 +47,8 @@ public:
     QList<int> tabs;
     std::shared_ptr<QKCalendar> calendar;
     void tabAutoAnimation(std::int32_t type) override { tabs << type; }
+    void showPanelOfAddedElement(std::int32_t type) override { shown << type; }
+    QList<int> shown;
     void setCalendar(const std::shared_ptr<QKCalendar>& c) override { calendar = c; }
 };
 
