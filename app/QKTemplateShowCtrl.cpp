@@ -143,7 +143,7 @@ QKTemplateShowCtrl::QKTemplateShowCtrl(const QString& nibName, QObject* parent)
     m_changeWarning = [this, tips = QPointer<QKTpChangeTips>()]() mutable {
         if (!tips)
             tips = new QKTpChangeTips(this);
-        tips->showTips();
+        tips->showTips(isViewLoaded() ? view()->window() : nullptr);
         const bool cancelled = tips->bClickCancel();
         tips->setBClickCancel(false);
         return cancelled;

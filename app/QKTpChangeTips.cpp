@@ -61,10 +61,23 @@ QKTpChangeTips::~QKTpChangeTips()
     delete m_window.data();
 }
 
-void QKTpChangeTips::showTips()
+void QKTpChangeTips::showTips(QWidget* over)
 {
     if (!m_bHints || !m_window)
         return;
+    // A dialog without a parent is placed by the window system, anywhere on
+    // the screen; one of the main window's opens centred on it.
+    if (QWidget* window = over ? over->window() : nullptr) {
+        if (m_window->parentWidget() != window)
+            m_window->setParent(window, m_window->windowFlags() | Qt::Dialog);
+        // Laid out first: centred at the size it shows at.
+        m_window->ensurePolished();
+        if (QLayout* layout = m_window->layout())
+            layout->activate();
+        QRect placed = m_window->frameGeometry();
+        placed.moveCenter(window->frameGeometry().center());
+        m_window->move(placed.topLeft());
+    }
     // Only Continue goes on: Esc and the close box leave the edits as they
     // are, as Cancel does.
     if (m_window->exec() != QDialog::Accepted)

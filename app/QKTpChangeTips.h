@@ -19,8 +19,9 @@ public:
     explicit QKTpChangeTips(QObject* parent = nullptr);
     ~QKTpChangeTips() override;
 
-    // Runs the window modally when bHints is true; otherwise nothing.
-    void showTips();
+    // Runs the window modally when bHints is true; otherwise nothing. Over
+    // `over`'s window, it opens centred on it, as the other questions do.
+    void showTips(QWidget* over = nullptr);
 
     bool bHints() const { return m_bHints; }
     void setBHints(bool on) { m_bHints = on; }

@@ -85,10 +85,11 @@ protected:
         panel = d->templateCtrl();
         ASSERT_NE(panel, nullptr);
         panel->setConfirmAlert([](const QString&, const QString&, const QString&, const QString&) { return true; });
-        panel->setChangeWarning([this] {
-            ++warnings;
-            return true; // Cancel
-        });
+        if (answerChangeWarning)
+            panel->setChangeWarning([this] {
+                ++warnings;
+                return true; // Cancel
+            });
         d->setCloseQuestion([this] {
             ++closeQuestions;
             return closeAnswer;
@@ -172,6 +173,8 @@ protected:
     AppDelegate* d = nullptr;
     QKTemplateShowCtrl* panel = nullptr;
     int warnings = 0;
+    // False: the real template-change warning runs.
+    bool answerChangeWarning = true;
     int closeQuestions = 0;
     AppDelegate::CloseAnswer closeAnswer = AppDelegate::CloseAnswer::Cancel;
 };

@@ -1,5 +1,6 @@
 // Paths on which the user's work used to be lost: each case drives the real
 // window and controller and reads the files back afterwards.
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QMimeData>
 #include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <unistd.h>
@@ -402,4 +404,34 @@ TEST_F(Safekeeping, ACopiedSlotPastesWithItsPictureAfterItsPhotoLeftTheList)
     ASSERT_TRUE(pasted && pasted->resourceLayout());
     EXPECT_EQ(pasted->resourceLayout()->resourceID(), shown);
     EXPECT_FALSE(QImage(store + "/" + shown).isNull()) << "the pasted slot lost its picture";
+}
+
+// The template-change question opens centred on the main window, as the
+// other questions do, not wherever the window system puts a free window.
+TEST_F(Safekeeping, TheTemplateChangeQuestionOpensCentredOnTheWindow)
+{
+    storeCategories({"Place"});
+    addUserTemplate("PlaceA", "Place");
+    addUserTemplate("PlaceB", "Place");
+    answerChangeWarning = false;
+    makeWindow();
+    window->setGeometry(100, 80, 1200, 800);
+    QApplication::processEvents();
+    choose("Place", "PlaceA");
+    changeCanvasSize();
+    QRect question, shownOver;
+    QTimer::singleShot(0, [&] {
+        QDialog* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        question = box->frameGeometry();
+        shownOver = window->frameGeometry();
+        box->reject();
+    });
+    choose("Place", "PlaceB");
+    ASSERT_TRUE(question.isValid()) << "no question was asked";
+    EXPECT_EQ(openIdentify(), "PlaceA") << "Esc keeps the edits";
+    EXPECT_LE((question.center() - shownOver.center()).manhattanLength(), 10)
+        << "question at " << question.x() << "," << question.y() << " over a window at " << shownOver.x() << ","
+        << shownOver.y();
 }
