@@ -9,6 +9,7 @@
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
 
+#include "canvas/QKOpenGL/QKCanvasLayers.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "platform/Paths.h"
 #include "platform/Version.h"
@@ -102,20 +103,8 @@ bool drawPart(QOffscreenSurface* surface, int part)
         }
         gl->glBindTexture(GL_TEXTURE_2D, 0);
 
-        gl->glEnable(GL_POINT_SMOOTH);
-        gl->glEnable(GL_LINE_SMOOTH);
-        gl->glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
-        gl->glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-        gl->glEnable(GL_BLEND);
-        gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        gl->glEnable(GL_ALPHA_TEST);
-        gl->glAlphaFunc(GL_GREATER, 0.1f);
-        gl->glViewport(0, 0, pixels.width(), pixels.height());
-        gl->glMatrixMode(GL_PROJECTION);
-        gl->glLoadIdentity();
-        gl->glOrtho(0, 1, 0, 1, -1, 1);
-        gl->glMatrixMode(GL_MODELVIEW);
-        gl->glLoadIdentity();
+        QKOpenGLView::setUpDrawingState(gl);
+        QKCanvasLayers::unitProjection(gl, pixels);
 
         f->glBindFramebuffer(GL_FRAMEBUFFER, base.handle());
         gl->glClearColor(0, 0, 0, 1);

@@ -90,7 +90,7 @@ void QKCanvasLayers::copy(QOpenGLFunctions_2_1*, const Layer& from, std::uint32_
     f->glBindFramebuffer(GL_FRAMEBUFFER, to);
 }
 
-void QKCanvasLayers::lay(QOpenGLFunctions_2_1* gl, const Layer& over, const QSize& pixels)
+void QKCanvasLayers::unitProjection(QOpenGLFunctions_2_1* gl, const QSize& pixels)
 {
     gl->glViewport(0, 0, pixels.width(), pixels.height());
     gl->glMatrixMode(GL_PROJECTION);
@@ -98,6 +98,11 @@ void QKCanvasLayers::lay(QOpenGLFunctions_2_1* gl, const Layer& over, const QSiz
     gl->glOrtho(0, 1, 0, 1, -1, 1);
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();
+}
+
+void QKCanvasLayers::lay(QOpenGLFunctions_2_1* gl, const Layer& over, const QSize& pixels)
+{
+    unitProjection(gl, pixels);
     // The over layer holds premultiplied colour and the coverage of the
     // elements drawn into it; nothing of it may be dropped again.
     gl->glDisable(GL_ALPHA_TEST);

@@ -67,6 +67,8 @@ public:
 
     // Blending for drawing onto an opaque picture: colours over, alpha kept.
     static void blendOntoOpaque(QOpenGLFunctions_2_1* gl);
+    // The whole target of `pixels` as the unit square, (0, 0) bottom left.
+    static void unitProjection(QOpenGLFunctions_2_1* gl, const QSize& pixels);
 
     // How many layers were drawn again so far (base, under, over and rest
     // layers alike).

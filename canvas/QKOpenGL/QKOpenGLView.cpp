@@ -437,13 +437,8 @@ void QKOpenGLView::setLayerScaling(double factor)
 
 // ---- Drawing ----------------------------------------------------------------
 
-void QKOpenGLView::initializeGL()
+void QKOpenGLView::setUpDrawingState(QOpenGLFunctions_2_1* gl)
 {
-    QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
-    if (!gl) {
-        platform::logWarning(platform::lcCanvas(), QStringLiteral("The canvas has no OpenGL 2.1 compatibility context"));
-        return;
-    }
     gl->glEnable(GL_POINT_SMOOTH);
     gl->glEnable(GL_LINE_SMOOTH);
     gl->glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
@@ -454,6 +449,16 @@ void QKOpenGLView::initializeGL()
     QKCanvasLayers::blendOntoOpaque(gl);
     gl->glEnable(GL_ALPHA_TEST);
     gl->glAlphaFunc(GL_GREATER, 0.1f);
+}
+
+void QKOpenGLView::initializeGL()
+{
+    QOpenGLFunctions_2_1* gl = QKCurrentGLFunctions();
+    if (!gl) {
+        platform::logWarning(platform::lcCanvas(), QStringLiteral("The canvas has no OpenGL 2.1 compatibility context"));
+        return;
+    }
+    setUpDrawingState(gl);
     QKOpenGLTextureObj::deletePendingTextures();
     // A context made anew (the first one of this view included) finds the
     // scenes' textures only when they were made in its share group.

@@ -39,6 +39,9 @@ public:
 
     // The format every canvas view asks for.
     static QSurfaceFormat canvasSurfaceFormat();
+    // The drawing state a canvas context keeps between frames, set up in the
+    // current context.
+    static void setUpDrawingState(QOpenGLFunctions_2_1* gl);
 
     // Not owned.
     QKOpenGLViewDelegate* delegate() const { return m_delegate; }
