@@ -26,7 +26,8 @@ constexpr double kShadowMargin = 20;
 // The background's picture, then every element's, in the elements' order.
 // The background and the slots (each decoding its own frame, mask and photo)
 // are made side by side, as an export makes them; texts and calendars are
-// drawn here, one after another. A slot listed twice is made once.
+// drawn here, one after another. A slot listed twice is made again after the
+// others, never by two threads at once.
 std::vector<QImage> elementPictures(const std::shared_ptr<QKTemplate>& templ,
                                     const std::vector<QKTemplateInstance::Element>& elements)
 {

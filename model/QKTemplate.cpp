@@ -431,23 +431,19 @@ QStringList QKTemplate::unreadablePictures() const
         if (!unreadable.contains(description))
             unreadable.append(description);
     };
-    if (!_backgroundID.isEmpty()) {
-        const bool pattern = _expandType == kExpandPattern;
-        if (missing(_backgroundID, pattern ? kQKResourceTypePattern : kQKResourceTypeBackground))
-            add(QStringLiteral("the %1 \"%2\"").arg(pattern ? QStringLiteral("pattern") : QStringLiteral("background"),
-                                                     _backgroundID));
+    // A frame's mask is listed by no list, so never missing here.
+    for (const auto& [identify, type] : picturesShown()) {
+        if (!missing(identify, type))
+            continue;
+        const QString kind = type == kQKResourceTypePattern      ? QStringLiteral("pattern")
+                             : type == kQKResourceTypeBackground ? QStringLiteral("background")
+                             : type == kQKResourceTypeClipArt    ? QStringLiteral("clip art")
+                                                                 : QStringLiteral("frame");
+        add(QStringLiteral("the %1 \"%2\"").arg(kind, identify));
     }
     for (const Element& element : _borderList) {
         const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element);
-        if (!slot)
-            continue;
-        if (slot->borderCategory() == TSYBorderLayout::kArtFrame && !slot->borderID().isEmpty()) {
-            const bool clipArt = slot->isClipArt();
-            if (missing(slot->borderID(), clipArt ? kQKResourceTypeClipArt : kQKResourceTypeFrame))
-                add(QStringLiteral("the %1 \"%2\"").arg(clipArt ? QStringLiteral("clip art") : QStringLiteral("frame"),
-                                                         slot->borderID()));
-        }
-        const std::shared_ptr<QKResourceLayout> photo = slot->resourceLayout();
+        const std::shared_ptr<QKResourceLayout> photo = slot ? slot->resourceLayout() : nullptr;
         if (photo && missing(photo->resourceID(), kQKResourceTypeMatter)) {
             const auto matter = catalogue->getMatterWithIdentify(photo->resourceID());
             add(QStringLiteral("the photo \"%1\"").arg(matter ? matter->resourceName() : photo->resourceID()));
