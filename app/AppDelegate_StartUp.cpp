@@ -193,9 +193,10 @@ void AppDelegate::notificationRegister()
                                             std::function<void()>([this] { connViewRefrech(); })));
 
     // The canvas follows the centre view's size, whether the window or a
-    // strip's collapse changed it.
-    if (_window)
-        new ResizeWatcher(_window->scrollView(), [this] { windowDidResize(); });
+    // strip's collapse changed it: the scroll view fills the centre view and
+    // says when it has laid the canvas out for a new size.
+    if (_window && _window->scrollView())
+        connect(_window->scrollView(), &QKScrollView::contentSizeDidChange, this, [this] { windowDidResize(); });
 }
 
 void AppDelegate::initViewCtrl()

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -113,14 +114,17 @@ void MainWindow::buildViews()
                                        QKMainWindowLayout::kWidthSizable | QKMainWindowLayout::kHeightSizable);
 
     m_scrollView = new QKScrollView(m_centerView);
-    m_scrollView->setGeometry(m_centerView->rect());
     m_collageShowView = new QKOpenGLView;
     m_scrollView->setDocumentView(m_collageShowView);
+    // The scroll view fills the centre view whatever changes its size: the
+    // window, or a strip sliding out or back, which moves only the centre
+    // view.
+    auto* fill = new QVBoxLayout(m_centerView);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->setSizeConstraint(QLayout::SetNoConstraint);
+    fill->addWidget(m_scrollView);
+    m_scrollView->setGeometry(m_centerView->rect());
     m_scrollView->awakeFromNib();
-
-    // The scroll view fills the centre view whatever its size.
-    connect(m_contentView, &QKWindowContentView::frameDidChange, m_scrollView,
-            [this] { m_scrollView->setGeometry(m_centerView->rect()); });
 }
 
 void MainWindow::buildMenus()

@@ -12,7 +12,7 @@
 // middle, right cap) and fills the rest with the window pattern; keeps its
 // children at their autoresizing places (QKMainWindowLayout) and draws the
 // soft shadows of the side strips. It announces every change of its size
-// (frameDidChange), which re-lays the canvas.
+// (frameDidChange).
 class QKWindowContentView : public QWidget {
     Q_OBJECT
 

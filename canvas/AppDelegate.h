@@ -166,6 +166,9 @@ public:
     void scaleDidChanged(int command);
     // 0 zoom in, 1 zoom out, 2 one collage pixel per point, 3 fit, other none.
     void updateCollageShowScalingByType(std::int32_t command);
+    // The whole collage fitted into the canvas view, as after a template
+    // switch: wanted whenever the canvas itself changes size or shape.
+    void fitCollageToView();
     // A canvas-view point to the visible area at the current zoom.
     platform::Point documentPtToScrollViewPt(const platform::Point& point) const;
 

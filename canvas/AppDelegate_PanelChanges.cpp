@@ -179,6 +179,7 @@ void AppDelegate::canvasSizeChanged(const platform::Size& size, const QString& m
             templ->setChangeCanvasSize(size);
         }
     }
+    fitCollageToView();
     openglDatasource();
     updateDrawTemplateImage();
     // The outlines go until the next selection; the selected index stays.
@@ -200,6 +201,7 @@ void AppDelegate::canvasAspectChanged(const QString& aspect)
     if (const std::shared_ptr<QKTemplate> templ = _collageInstance ? _collageInstance->template_() : nullptr)
         templ->setCanvasLayout(aspect.trimmed().toInt());
     restoreData();
+    fitCollageToView();
     openglDatasource();
     updateDrawTemplateImage();
     setBEdit(true);

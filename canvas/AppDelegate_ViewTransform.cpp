@@ -126,6 +126,17 @@ void AppDelegate::updateCollageShowScalingByType(std::int32_t command)
     removeEditToolBarViewFromSuperView();
 }
 
+void AppDelegate::fitCollageToView()
+{
+    // A kept zoom belongs to the old canvas: kept for the new one it would
+    // show a magnified part of it, and the background (laid at the kept
+    // scale) would no longer meet the elements (laid at the fit).
+    m_imageScaling = 1.0;
+    if (m_collageShowView)
+        m_collageShowView->setScalingChangedStatus(QKCollageBounds::kFit);
+    scalingChanged();
+}
+
 platform::Point AppDelegate::documentPtToScrollViewPt(const platform::Point& point) const
 {
     const platform::Rect visible = _scrollView ? _scrollView->documentVisibleRect() : platform::Rect();

@@ -39,6 +39,8 @@ void QKScrollView::setDocumentView(QWidget* view)
         view->setMouseTracking(true);
         view->installEventFilter(this);
     }
+    if (auto* canvas = qobject_cast<QKOpenGLView*>(view))
+        canvas->setFrameSizeSource([this] { return contentSize(); });
 }
 
 QKScaleChangeView* QKScrollView::scaleChangeView()
@@ -166,6 +168,7 @@ void QKScrollView::resizeEvent(QResizeEvent* event)
     // A resize brings the bar back to its top place.
     if (_scaleChangeView)
         setScaleChangeViewDefault();
+    emit contentSizeDidChange();
 }
 
 platform::Size QKScrollView::contentSize() const

@@ -44,6 +44,10 @@ public:
     void mouseMovedAt(const platform::Point& point);
     void setScaleChangeViewDefault();
 
+signals:
+    // The scroll view changed size and has laid its document out for it.
+    void contentSizeDidChange();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -310,6 +310,8 @@ void QKOpenGLView::setNeedsDisplay(bool needsDisplay)
 
 platform::Size QKOpenGLView::frameSize() const
 {
+    if (m_frameSizeSource)
+        return m_frameSizeSource();
     if (laidOut())
         return m_frameSize;
     // A resize from outside (a layout, the scroll area, a resize while
@@ -343,7 +345,12 @@ platform::Rect QKOpenGLView::layoutCollageRect() const
     // on the fit.
     if (m_bounds.scalingChangedStatus() == QKCollageBounds::kKeep && !m_bounds.drawImageRect().isNull())
         return m_bounds.drawImageRect();
-    return QKCollageBounds::fitRect(collage, m_frameSize, nullptr);
+    return QKCollageBounds::fitRect(collage, frameSize(), nullptr);
+}
+
+void QKOpenGLView::setFrameSizeSource(std::function<platform::Size()> source)
+{
+    m_frameSizeSource = std::move(source);
 }
 
 void QKOpenGLView::layoutInViewport(const QSize& viewport)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "canvas/QKCanvasViewInterface.h"
@@ -89,6 +90,10 @@ public:
     // does not, so the scrollers reach every part of it and nothing else.
     // The scroll view calls this whenever its viewport or the zoom changes.
     void layoutInViewport(const QSize& viewport);
+    // Inside a scroll view the frame is the scroll view's content area, which
+    // follows the centre view; the view asks it at each use rather than keep
+    // a copy that a resize could leave behind. None: the frame set last.
+    void setFrameSizeSource(std::function<platform::Size()> source);
     // The part of canvas-view space the widget shows (y up): the frame
     // outside a scroll view.
     platform::Rect shownRect() const;
@@ -183,6 +188,7 @@ private:
     QKCanvasLayers m_layers;
     bool m_usesLayers = true;
     platform::Size m_frameSize;
+    std::function<platform::Size()> m_frameSizeSource;
     double m_layerScaling = 1.0;
     // Set by layoutInViewport: the viewport it was laid out for, the size it
     // gave the widget and the canvas-view point at the widget's bottom left.
