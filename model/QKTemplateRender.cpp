@@ -371,10 +371,12 @@ void QKTemplate::convertBorderRectByOriginCanvasSize(const platform::Size& origi
         if (!slot)
             continue;
         if (slot->borderID().contains(QStringLiteral("clipArt_"))) {
-            // A picture keeps its proportions (a sun stays round): it takes
-            // the smaller of the two scales, about where its centre goes.
+            // A picture keeps its proportions (a sun stays round) and its
+            // centre follows the canvas. It takes one scale, the geometric
+            // mean of the two, which the turn back undoes: the smaller one
+            // would shrink it at every turn, for good.
             const platform::Rect r = slot->resourcePos();
-            const double k = std::min(fx, fy);
+            const double k = std::sqrt(fx * fy);
             const double cx = (r.origin.x + r.size.width / 2) * fx;
             const double cy = (r.origin.y + r.size.height / 2) * fy;
             const double w = r.size.width * k, h = r.size.height * k;
