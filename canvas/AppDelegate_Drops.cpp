@@ -1,6 +1,5 @@
 #include "canvas/AppDelegate.h"
 
-#include <QDate>
 #include <QWidget>
 
 #include <algorithm>
@@ -38,12 +37,6 @@ const QString kPlainSlotFrame = QStringLiteral("Frame_1");
 
 // New slots for photos dropped outside every slot step this far apart.
 constexpr double kNewSlotStep = 20;
-
-// The smallest font size, in view pixels, at which a new calendar's day
-// numbers read easily: about that of the window's own text.
-constexpr double kReadableDayText = 10;
-// How far a new calendar may grow past half the canvas each way.
-constexpr double kLargestCalendar = 1.8;
 
 // A text's delegate is a plain pointer; this forwards to the controller that
 // owns it.
@@ -509,42 +502,10 @@ void AppDelegate::addCalendarToTemplate()
     const std::shared_ptr<QKCalendar> calendar = QKCalendar::init();
     if (!calendar)
         return;
+    // Half the canvas each way, showing the whole year of its title from
+    // January (the calendar's own defaults).
     calendar->setSize(Size{W / 2, H / 2});
-    // Half the canvas each way shows a year's day numbers too small to read
-    // on a collage fitted into the window. The calendar then starts as large
-    // as it takes for them to show at about the size of the window's own
-    // text, at most nine tenths of the canvas each way; when even that is
-    // too small for a whole year, it shows fewer months, from this month on.
-    // A calendar grown so is centred (still stepped for each calendar already
-    // there) and lies inside the canvas.
-    double onScreen = 0; // window pixels per collage pixel
-    if (m_collageShowView && W > 0)
-        onScreen = m_collageShowView->widgetRectOfViewRect(changeAffineTransform().apply(Rect(0, 0, W, H))).width() / W;
-    double grow = 1;
-    if (onScreen > 0) {
-        const quint64 year = calendar->visibleMonth();
-        for (const quint64 months : {year, quint64(6), quint64(4), quint64(3), quint64(2), quint64(1)}) {
-            if (months > year)
-                continue;
-            calendar->setVisibleMonth(months);
-            const double shown = calendar->dayTextSize() * onScreen;
-            if (shown <= 0)
-                continue;
-            grow = std::clamp(kReadableDayText / shown, 1.0, kLargestCalendar);
-            if (shown * grow >= kReadableDayText)
-                break;
-        }
-        if (calendar->visibleMonth() < year)
-            calendar->setFirstMonth(quint64(QDate::currentDate().month()));
-    }
-    Size size{W / 2, H / 2};
-    if (grow > 1) {
-        size = Size{W / 2 * grow, H / 2 * grow};
-        o = Point{std::clamp((W - size.width) / 2 + n * W / 40, 0.0, W - size.width),
-                  std::clamp((H - size.height) / 2 + n * H / 40, 0.0, H - size.height)};
-        calendar->setSize(size);
-    }
-    calendar->setResourcePos(Rect(o.x, o.y, size.width, size.height));
+    calendar->setResourcePos(Rect(o.x, o.y, W / 2, H / 2));
     if (!templ->addCalendarToTemplateLickBorder(calendar))
         return;
     _selBorderIndex = templ->borderCount() - 1;

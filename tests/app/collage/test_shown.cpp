@@ -94,27 +94,27 @@ TEST(Shown, EditToolBarStaysUnderItsElementWhenTheWindowResizes)
     }
 }
 
-// A new calendar, from the button under the canvas, starts where its day
-// numbers read at about the window's text size on screen, inside the canvas,
-// whatever the canvas's size and shape: a whole year where that fits in nine
-// tenths of the canvas, fewer months from this month on where it does not.
-// So does a second one, stepped from the first.
-TEST(Shown, NewCalendarStartsReadableInsideTheCanvas)
+// A new calendar, from the button under the canvas, takes half the canvas
+// each way, a quarter of the canvas in and a fortieth further for each
+// calendar already there, inside the canvas whatever its size and shape; it
+// shows the whole year of its title from January.
+TEST(Shown, NewCalendarIsHalfTheCanvasShowingItsWholeYear)
 {
     CollageWindow w;
     const struct {
         platform::Size canvas;
-        bool wholeYear;
+        Rect third; // the third calendar, two present
     } cases[] = {
-        {{800, 600}, true},
-        {{600, 800}, true},
-        {{3000, 2000}, false},
-        {{1920, 1080}, false},
+        {{1000, 800}, {300, 240, 500, 400}},
+        {{800, 600}, {240, 180, 400, 300}},
+        {{600, 800}, {180, 240, 300, 400}},
+        {{3000, 2000}, {900, 600, 1500, 1000}},
+        {{1920, 1080}, {576, 324, 960, 540}},
     };
     for (const auto& c : cases) {
         const std::string name = std::to_string(int(c.canvas.width)) + "x" + std::to_string(int(c.canvas.height));
         w.open(c.canvas);
-        for (int added = 1; added <= 2; ++added) {
+        for (int added = 1; added <= 3; ++added) {
             w.window.addCalendarButton()->click();
             QApplication::processEvents();
             const qint64 index = w.doc()->borderCountOfTemplate() - 1;
@@ -123,11 +123,12 @@ TEST(Shown, NewCalendarStartsReadableInsideTheCanvas)
             auto calendar = std::dynamic_pointer_cast<QKCalendar>(w.doc()->borderLayoutAt(index));
             ASSERT_NE(calendar, nullptr) << name;
             const Rect r = calendar->resourcePos();
-            const double onScreen = calendar->dayTextSize() * w.view()->zoomPercent() / 100;
-            EXPECT_GE(onScreen, 9.9) << name;
-            EXPECT_EQ(calendar->visibleMonth() == 12, c.wholeYear) << name;
-            if (!c.wholeYear) {
-                EXPECT_EQ(calendar->firstMonth(), quint64(QDate::currentDate().month())) << name;
+            EXPECT_EQ(r.size, (platform::Size{c.canvas.width / 2, c.canvas.height / 2})) << name;
+            EXPECT_EQ(calendar->year(), quint64(QDate::currentDate().year())) << name;
+            EXPECT_EQ(calendar->firstMonth(), 1u) << name;
+            EXPECT_EQ(calendar->visibleMonth(), 12u) << name;
+            if (added == 3) {
+                EXPECT_EQ(r, c.third) << name;
             }
             EXPECT_GE(r.origin.x, 0) << name;
             EXPECT_GE(r.origin.y, 0) << name;

@@ -159,10 +159,6 @@ TEST_F(Additions, BorderPanelRequestAddsAPlainSlotInTheMiddle)
 // calendar present, and start again near the corner past three quarters.
 TEST_F(Additions, CalendarsCascadeAndWrap)
 {
-    // Shown at four times its size: a calendar of half the canvas reads there,
-    // so it keeps that size and its stepped place.
-    view.frame = {4000, 3200};
-    scroll.content = {4000, 3200};
     open(makeTemplate({1000, 800}));
     const struct {
         int present;
