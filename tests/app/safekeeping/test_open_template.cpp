@@ -279,3 +279,82 @@ TEST_F(OpenTemplate, TheNameWindowRenamesTheTemplateItWasOpenedFor)
         EXPECT_EQ(storedTemplate(*read, "Shipped1")->resourceName(), "Shipped1");
     }
 }
+
+// After a thumbnail change of the open layout template (BordU becomes
+// BordU_1) the border panel works on the renamed template: Save Layout stores
+// its arrangement and canvas, and a layout made for another canvas is fitted
+// to it before it reaches the collage.
+TEST_F(OpenTemplate, TheBorderPanelFollowsAThumbnailChangeOfTheOpenTemplate)
+{
+    storeCategories({"Bord"});
+    auto templ = makeTemplate(QStringLiteral("BordU"), QStringLiteral("Bord"));
+    templ->setCategory(2);
+    ASSERT_TRUE(QKResourceMgr::shareResourceMgr()->addTemplateByTemplate(templ));
+    const QString folder = tessaly::test::freshDir("border-follows");
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(folder + "/picture.png"));
+    // A layout for a 400 x 300 canvas, listed for every template.
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    ASSERT_TRUE(catalogue->addResource_resourceType_userDefined(folder + "/picture.png", 8, false));
+    const auto small =
+        std::dynamic_pointer_cast<QKLayout>(catalogue->getThemesLayoutAtIndex(catalogue->getThemesLayoutCount() - 1));
+    ASSERT_TRUE(small);
+    small->setThemesArr(QStringList{QStringLiteral("All")});
+    small->setRectArr({QRectF(40, 30, 200, 150)});
+    small->setAngleArr({QPointF(0, 0)});
+    small->setCanvasSize(QSizeF(400, 300));
+    catalogue->updateDataInfo(8);
+    makeWindow();
+    clickCategory("Bord");
+    clickTemplate("BordU");
+    ASSERT_EQ(openIdentify(), "BordU");
+
+    templateContextMenu("BordU", QStringLiteral("Change Thumbnail"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            QObject::disconnect(dialog, &QFileDialog::finished, nullptr, nullptr);
+            dialog->close();
+        }
+    panel->importPanelDidEnd(true, {QUrl::fromLocalFile(folder + "/picture.png")});
+    ASSERT_EQ(openIdentify(), "BordU_1");
+    ASSERT_EQ(countOf(*reread(), "BordU_1"), 1);
+
+    QKLayoutViewCtrl* border = nullptr;
+    for (QKViewCtrl* ctrl : d->elementCtrlArr())
+        border = border ? border : qobject_cast<QKLayoutViewCtrl*>(ctrl);
+    ASSERT_NE(border, nullptr);
+    ASSERT_NE(border->view(), nullptr);
+    EXPECT_EQ(border->templateIdentify(), "BordU_1");
+
+    border->setOpenPanel([&](QWidget*, const QStringList&, QWidget*, QKElementImport::Done done) {
+        done(true, {QUrl::fromLocalFile(folder + "/picture.png")});
+    });
+    const int layoutsBefore = catalogue->getThemesLayoutCount();
+    border->saveLayoutBtn()->click();
+    {
+        const auto read = reread();
+        ASSERT_EQ(read->getThemesLayoutCount(), layoutsBefore + 1);
+        const auto saved =
+            std::dynamic_pointer_cast<QKLayout>(read->getThemesLayoutAtIndex(read->getThemesLayoutCount() - 1));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->canvasSize(), QSizeF(800, 600));
+        EXPECT_EQ(saved->rectArr(), QList<QRectF>({QRectF(100, 100, 300, 200)}));
+    }
+
+    std::shared_ptr<QKLayout> posted;
+    const platform::ObserverToken token = QKNotificationCenter().addNotificationObserver(
+        QString::fromLatin1(QKLayoutDidChangeSelectedNotification), [&posted](const platform::Notification& n) {
+            posted = n.payload.value<std::shared_ptr<QKLayout>>();
+        });
+    QKImageBrowserView* layouts = border->layoutIKView();
+    qint64 row = -1;
+    for (qint64 i = 0; i < border->numberOfItemsInImageBrowser(layouts); ++i)
+        row = border->imageBrowser_itemAtIndex(layouts, i) == small ? i : row;
+    ASSERT_GE(row, 0) << "the layout for every template is not listed";
+    layouts->selectionModel()->select(layouts->model()->index(int(row), 0), QItemSelectionModel::ClearAndSelect);
+    QKNotificationCenter().removeObserver(token);
+    ASSERT_EQ(posted, small);
+    EXPECT_EQ(posted->canvasSize(), QSizeF(800, 600));
+    EXPECT_EQ(posted->getBorderRectByIndex(0), QRectF(80, 60, 400, 300));
+}
