@@ -358,3 +358,48 @@ TEST_F(OpenTemplate, TheBorderPanelFollowsAThumbnailChangeOfTheOpenTemplate)
     EXPECT_EQ(posted->canvasSize(), QSizeF(800, 600));
     EXPECT_EQ(posted->getBorderRectByIndex(0), QRectF(80, 60, 400, 300));
 }
+
+// The panel renames the open template and its category in the library; a
+// Save of the collage afterwards keeps both and stores the edit.
+TEST_F(OpenTemplate, SaveKeepsTheNameAndCategoryGivenInThePanel)
+{
+    storeCategories({"Trip"});
+    addUserTemplate("TripU", "Trip");
+    makeWindow();
+    clickCategory("Trip");
+    clickTemplate("TripU");
+    ASSERT_EQ(openIdentify(), "TripU");
+
+    templateContextMenu("TripU", QStringLiteral("Rename Template"));
+    QKInternalVersonCtrl* authoring = QKInternalVersonCtrl::internalVersonCtrl();
+    ASSERT_TRUE(authoring->nameWindow() && authoring->nameWindow()->isVisible());
+    authoring->textFieldNameCtrl()->clear();
+    QTest::keyClicks(authoring->textFieldNameCtrl(), QStringLiteral("Lisbon"));
+    QTest::keyClick(authoring->textFieldNameCtrl(), Qt::Key_Return);
+
+    pickFromContextMenu(panel->tpltCategoryView()->viewport(), categoryPoint("Trip"), QStringLiteral("Rename Category"));
+    auto* editor = panel->tpltCategoryView()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Journey"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over after the key, the outline takes it
+    // after the editor has gone.
+    ASSERT_TRUE(waitUntil([this] { return panel->categoryNamed("Journey") != nullptr; }));
+    {
+        const auto stored = storedTemplate(*reread(), "TripU");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->resourceName(), "Lisbon");
+        EXPECT_EQ(stored->templateCategory(), "Journey");
+    }
+
+    const platform::Rect moved = moveSlot();
+    ASSERT_TRUE(saveButton()->isEnabled());
+    saveButton()->click();
+    closeSavedNote();
+    const auto stored = storedTemplate(*reread(), "TripU");
+    ASSERT_TRUE(stored);
+    expectSameRect(stored->getBorderLayoutAtIndex(0)->resourcePos(), moved);
+    EXPECT_EQ(stored->resourceName(), "Lisbon") << "the save put the old name back";
+    EXPECT_EQ(stored->templateCategory(), "Journey") << "the save put the template back into a category that is gone";
+}
