@@ -41,6 +41,10 @@ class QKTemplateDelegate;
 // catalogue indexes (system templates first) of the templates shown, in
 // catalogue order. Browser positions index that list.
 //
+// Which template the open collage is made from is the main controller's to
+// know: the panel asks its delegate each time it selects that template's
+// cell, decides whether a click is a new choice, or enables Save.
+//
 // The category tree holds system nodes (Themes, Layout, Device, Size and
 // their children, rebuilt from the catalogue and the canvas-size presets)
 // and the user's nodes, which alone are stored, under "QK_User_category_key".
