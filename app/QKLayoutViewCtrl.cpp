@@ -17,6 +17,7 @@
 #include "app/QKElementBrowserModel.h"
 #include "app/QKImageBrowserView.h"
 #include "app/QKNamedImage.h"
+#include "canvas/AppDelegate.h"
 #include "model/QKLayout.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/QKResourceMgr.h"
@@ -346,6 +347,23 @@ void QKLayoutViewCtrl::updateBgLayoutByTemplateCategory(std::int32_t kind)
 
 // ---- Template chosen ----------------------------------------------------------
 
+void QKLayoutViewCtrl::setMainController(AppDelegate* controller)
+{
+    m_controller = controller;
+}
+
+QString QKLayoutViewCtrl::templateIdentify() const
+{
+    // The open document owns the identify, and a thumbnail change renames it
+    // without a new choice; the panel asks instead of keeping what the last
+    // notification said. A panel with no controller has only that.
+    if (m_controller) {
+        const std::shared_ptr<QKTemplate> open = m_controller->getPresentTemplate();
+        return open ? open->resourceIdentify() : QString();
+    }
+    return _templateIdentify;
+}
+
 void QKLayoutViewCtrl::templateCategoryChanged(const QString& identify)
 {
     setBorderEnable(false);
@@ -361,7 +379,7 @@ void QKLayoutViewCtrl::templateCategoryChanged(const QString& identify)
 void QKLayoutViewCtrl::setLayoutArr()
 {
     _layoutIndexsArr.clear();
-    const QString word = getTemplateCategory(_templateIdentify);
+    const QString word = getTemplateCategory(templateIdentify());
     const int count = catalogue()->getThemesLayoutCount();
     for (int i = 0; i < count; ++i)
         if (const auto layout = catalogue()->getThemesLayoutAtIndex(i); layout && layout->containsThemesCategory(word))
@@ -371,9 +389,9 @@ void QKLayoutViewCtrl::setLayoutArr()
 void QKLayoutViewCtrl::setFrameArr()
 {
     _frameIndexsArr.clear();
-    if (_templateIdentify.isEmpty())
+    if (templateIdentify().isEmpty())
         return;
-    const QString word = frameWord(_templateIdentify);
+    const QString word = frameWord(templateIdentify());
     const int count = catalogue()->getFrameCount();
     for (int i = 0; i < count; ++i) {
         const auto frame = catalogue()->getFrameAtIndex(i);
@@ -436,7 +454,8 @@ void QKLayoutViewCtrl::imageBrowserSelectionDidChange(QKImageBrowserView* browse
             catalogue()->getThemesLayoutAtIndex(layoutIndexAt(selection.first())));
         if (!layout)
             return;
-        if (const auto templ = std::dynamic_pointer_cast<QKTemplate>(catalogue()->getTemplateByIdentify(_templateIdentify))) {
+        if (const auto templ =
+                std::dynamic_pointer_cast<QKTemplate>(catalogue()->getTemplateByIdentify(templateIdentify()))) {
             const QSizeF canvas(templ->canvasSize().width, templ->canvasSize().height);
             if (layout->canvasSize() != canvas)
                 layout->convertRectByNewCanvasSize(canvas);
@@ -602,7 +621,7 @@ void QKLayoutViewCtrl::singleResourceAddComplated()
     if (!last || (m_adding && last == m_lastBeforeAdd))
         return;
     if (_bAddFrame) {
-        if (_templateIdentify.isEmpty())
+        if (templateIdentify().isEmpty())
             return;
         if (last->resourceIdentify() != _oldFrameID || _oldFrameID.isEmpty()) {
             _frameIndexsArr.append(catalogue()->getFrameCount() - 1);
@@ -615,8 +634,8 @@ void QKLayoutViewCtrl::singleResourceAddComplated()
     m_layoutAdded = true;
     last->setThemesArr(tickedCategories());
     catalogue()->updateDataInfo(8);
-    const QString word = getTemplateCategory(_templateIdentify);
-    if (!_templateIdentify.isEmpty() && last->containsThemesCategory(word))
+    const QString word = getTemplateCategory(templateIdentify());
+    if (!templateIdentify().isEmpty() && last->containsThemesCategory(word))
         _layoutIndexsArr.append(catalogue()->getThemesLayoutCount() - 1);
 }
 
@@ -630,7 +649,7 @@ void QKLayoutViewCtrl::resourceAddComplated()
 
 void QKLayoutViewCtrl::setLayoutData()
 {
-    const auto templ = std::dynamic_pointer_cast<QKTemplate>(catalogue()->getTemplateByIdentify(_templateIdentify));
+    const auto templ = std::dynamic_pointer_cast<QKTemplate>(catalogue()->getTemplateByIdentify(templateIdentify()));
     const auto layout = std::dynamic_pointer_cast<QKLayout>(lastItem(8));
     if (!layout)
         return;

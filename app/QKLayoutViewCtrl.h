@@ -42,6 +42,7 @@ public:
     void resourceAddComplated() override;
     void singleResourceAddComplated() override;
     void reloadIkImageViewData() override;
+    void setMainController(AppDelegate* controller) override;
 
     void setOpenPanel(QKElementImport::OpenPanel panel) { m_openPanel = std::move(panel); }
     void setUnreadableReporter(QKElementImport::ReportUnreadable report) { m_reportUnreadable = std::move(report); }
@@ -105,7 +106,9 @@ public:
 
     const QList<qint64>& layoutIndexsArr() const { return _layoutIndexsArr; }
     const QList<qint64>& frameIndexsArr() const { return _frameIndexsArr; }
-    QString templateIdentify() const { return _templateIdentify; }
+    // Identify of the template the open collage is made from (the one the
+    // last choice named when the panel has no controller).
+    QString templateIdentify() const;
     std::int32_t templateCatgy() const { return _templateCatgy; }
     bool bAddFrame() const { return _bAddFrame; }
 
@@ -143,6 +146,7 @@ private:
     QKElementBrowserModel* m_layoutModel = nullptr;
     QKElementBrowserModel* m_frameModel = nullptr;
 
+    QPointer<AppDelegate> m_controller;
     QList<qint64> _layoutIndexsArr;
     QList<qint64> _frameIndexsArr;
     QString _templateIdentify;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/QKBackGroundView.h"
 #include "app/QKImageBrowserView.h"
@@ -111,6 +112,11 @@ public:
     }
     bool getEditStatus() override { return m_controller->getEditStatus(); }
     void templateWillJumpToIndex(qint64 index) override { m_controller->templateWillJumpToIndex(index); }
+    QString presentTemplateIdentify() override
+    {
+        const std::shared_ptr<QKTemplate> open = m_controller->getPresentTemplate();
+        return open ? open->resourceIdentify() : QString();
+    }
     void templateIdentifyDidChange(const QString& oldIdentify, const QString& newIdentify,
                                    const QString& thumbnailID) override
     {
@@ -325,7 +331,6 @@ void QKTemplateShowCtrl::awakeFromNib()
     if (_newTemplateCtrl)
         _newTemplateCtrl->setCategoryDelegate(this);
 
-    _oldSelIdentify.clear();
     platform::NotificationCenter& center = QKNotificationCenter();
     m_observers.append(center.addObserver<double>(QString::fromLatin1(QKTemplateIKViewZoomValueUpdateNotification),
                                                   [this](const double& value) { ikViewZoomValueUpdate(value); }));
@@ -417,45 +422,75 @@ bool QKTemplateShowCtrl::isSelectChanged(const QList<qint64>& selection) const
         return false;
     // By identify: catalogue positions move when templates are deleted,
     // cut or pasted.
-    return chosen->resourceIdentify() != _oldSelIdentify;
+    return chosen->resourceIdentify() != presentTemplateIdentify();
+}
+
+QString QKTemplateShowCtrl::presentTemplateIdentify() const
+{
+    return _delegate ? _delegate->presentTemplateIdentify() : QString();
 }
 
 qint64 QKTemplateShowCtrl::oldSelIndex() const
 {
+    const QString open = presentTemplateIdentify();
+    if (open.isNull())
+        return -1;
     QKResourceMgr* mgr = resourceMgr();
     const int count = mgr->getTemplateCount();
     for (int i = 0; i < count; ++i) {
         const QKResourceMgr::Item templ = mgr->getTemplateByIndex(i);
-        if (templ && templ->resourceIdentify() == _oldSelIdentify)
+        if (templ && templ->resourceIdentify() == open)
             return i;
     }
     return -1;
 }
 
+void QKTemplateShowCtrl::selectPresentTemplate()
+{
+    if (!_ikViewTemplate || !m_browserModel)
+        return;
+    const QString open = presentTemplateIdentify();
+    qsizetype position = -1;
+    for (qsizetype i = 0; !open.isNull() && i < _templateIndexArr.size() && position < 0; ++i) {
+        const std::shared_ptr<QKTemplate> templ = imageBrowser_itemAtIndex(i);
+        if (templ && templ->resourceIdentify() == open)
+            position = i;
+    }
+    QItemSelectionModel* selection = _ikViewTemplate->selectionModel();
+    const QSignalBlocker quiet(selection);
+    if (position >= 0)
+        selection->setCurrentIndex(m_browserModel->index(int(position)), QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clearSelection();
+    _ikViewTemplate->viewport()->update();
+}
+
 void QKTemplateShowCtrl::imageBrowserSelectionDidChange(const QList<qint64>& selection)
 {
-    bool cancelled = false;
-    if (_delegate && _delegate->getEditStatus() && isSelectChanged(selection) && m_changeWarning)
-        cancelled = m_changeWarning();
-    m_selectedTemplate.reset();
-    if (cancelled) {
-        if (_ikViewTemplate) {
-            const QSignalBlocker quiet(_ikViewTemplate->selectionModel());
-            _ikViewTemplate->selectionModel()->clearSelection();
-            _ikViewTemplate->viewport()->update();
-        }
+    const std::shared_ptr<QKTemplate> chosen =
+        selection.isEmpty() ? nullptr : imageBrowser_itemAtIndex(selection.first());
+    // Nothing chosen (a Ctrl+click on the selected cell, a position outside
+    // the list): the open template stays selected.
+    if (!chosen) {
+        selectPresentTemplate();
         checkButtonState();
         return;
     }
-    if (!selection.isEmpty()) {
-        const std::shared_ptr<QKTemplate> chosen = imageBrowser_itemAtIndex(selection.first());
-        m_selectedTemplate = chosen;
-        if (chosen) {
-            _oldSelIdentify = chosen->resourceIdentify();
-            QKNotificationCenter().post(QString::fromLatin1(QKTemplateDidChangeSelectedNotification),
-                                        chosen->resourceIdentify());
-        }
+    const bool edited = _delegate && _delegate->getEditStatus();
+    const bool changed = isSelectChanged(selection);
+    // Choosing the open template again would load the stored one over the
+    // unsaved edits.
+    if (edited && !changed) {
+        checkButtonState();
+        return;
     }
+    if (edited && changed && m_changeWarning && m_changeWarning()) {
+        selectPresentTemplate();
+        checkButtonState();
+        return;
+    }
+    QKNotificationCenter().post(QString::fromLatin1(QKTemplateDidChangeSelectedNotification),
+                                chosen->resourceIdentify());
     checkButtonState();
 }
 
@@ -473,31 +508,21 @@ void QKTemplateShowCtrl::checkButtonState()
 {
     if (!_saveTemplateBtn)
         return;
-    const QList<qint64> selection = selectionIndexes();
-    _saveTemplateBtn->setEnabled(!isAllSysTemplateAtIndexs(selection));
-    _copyTemplateBtn->setEnabled(!selection.isEmpty());
+    _saveTemplateBtn->setEnabled(canSaveTemplate());
+    _copyTemplateBtn->setEnabled(!selectionIndexes().isEmpty());
 }
 
 void QKTemplateShowCtrl::reloadBrowser()
 {
     if (!m_browserModel)
         return;
-    // The template chosen before stays selected when the new list holds it;
-    // keeping it is no new choice, so nothing is posted.
-    // Catalogue indexes move when templates are removed, so the template is
-    // found again by object.
-    const std::shared_ptr<QKTemplate> kept = selectionIndexes().isEmpty() ? nullptr : m_selectedTemplate.lock();
-    QItemSelectionModel* selection = _ikViewTemplate->selectionModel();
-    const QSignalBlocker quiet(selection);
-    m_browserModel->setTemplateIndexes(_templateIndexArr);
-    qsizetype position = -1;
-    for (qsizetype i = 0; kept && i < _templateIndexArr.size() && position < 0; ++i) {
-        if (imageBrowser_itemAtIndex(i) == kept)
-            position = i;
+    {
+        const QSignalBlocker quiet(_ikViewTemplate->selectionModel());
+        m_browserModel->setTemplateIndexes(_templateIndexArr);
     }
-    if (position >= 0)
-        selection->setCurrentIndex(m_browserModel->index(int(position)), QItemSelectionModel::ClearAndSelect);
-    _ikViewTemplate->viewport()->update();
+    // The open template stays selected wherever the new list holds it;
+    // keeping it is no new choice, so nothing is posted.
+    selectPresentTemplate();
     checkButtonState();
 }
 
@@ -1034,7 +1059,7 @@ void QKTemplateShowCtrl::resourceAddComplated()
             }
         }
     } else {
-        const std::shared_ptr<QKTemplate> templ = selectedTemplate();
+        const std::shared_ptr<QKTemplate> templ = userTemplateByIdentify(std::exchange(m_thumbnailTarget, QString()));
         const int thumbnails = mgr->getTemplateThumbnailCount();
         // Only a picture this import really added becomes the thumbnail: a
         // refused file must not hand the template the thumbnail added last
@@ -1046,8 +1071,8 @@ void QKTemplateShowCtrl::resourceAddComplated()
             templ->setThumbnailID(thumbnail->resourceIdentify());
             templ->setResourceIdentify(uniqueIdentify(oldIdentify, true));
             templ->setClearCacheThumbnailImage(true);
-            if (_oldSelIdentify == oldIdentify)
-                _oldSelIdentify = templ->resourceIdentify();
+            if (m_renameIdentify == oldIdentify)
+                m_renameIdentify = templ->resourceIdentify();
             if (_delegate)
                 _delegate->templateIdentifyDidChange(oldIdentify, templ->resourceIdentify(),
                                                      templ->thumbnailID());
@@ -1132,7 +1157,7 @@ void QKTemplateShowCtrl::imageViewCopy(QKImageBrowserView*)
 
 void QKTemplateShowCtrl::imageViewCut(QKImageBrowserView* browser)
 {
-    if (!canSaveTemplate())
+    if (!canDeleteTemplate())
         return;
     imageViewCopy(browser);
     const QList<qint64> selection = selectionIndexes();
@@ -1171,7 +1196,7 @@ bool QKTemplateShowCtrl::imageViewCanCopy(QKImageBrowserView*)
 
 bool QKTemplateShowCtrl::imageViewCanCut(QKImageBrowserView*)
 {
-    return canSaveTemplate();
+    return canDeleteTemplate();
 }
 
 bool QKTemplateShowCtrl::imageViewCanPaste(QKImageBrowserView*)
@@ -1181,12 +1206,14 @@ bool QKTemplateShowCtrl::imageViewCanPaste(QKImageBrowserView*)
 
 bool QKTemplateShowCtrl::canSaveTemplate() const
 {
-    return !isAllSysTemplateAtIndexs(selectionIndexes());
+    // Save writes the open collage into its own template, whichever category
+    // the browser shows.
+    return oldSelIndex() >= resourceMgr()->getSysTemplateCount();
 }
 
 bool QKTemplateShowCtrl::canDeleteTemplate() const
 {
-    return canSaveTemplate();
+    return !isAllSysTemplateAtIndexs(selectionIndexes());
 }
 
 QString QKTemplateShowCtrl::getCurrentCategoryString() const
@@ -1209,20 +1236,51 @@ void QKTemplateShowCtrl::showTemplateMenu(const QPoint& pos)
     const QModelIndex index = _ikViewTemplate->indexAt(pos);
     if (!index.isValid() || isAllSysTemplateAtIndexs({index.row()}))
         return;
+    // The menu's commands act on the cell clicked: the click's choice may
+    // have been called off, leaving the open template selected.
+    m_menuTemplate = imageBrowser_itemAtIndex(index.row());
     _modifyMenu->exec(_ikViewTemplate->viewport()->mapToGlobal(pos));
+    m_menuTemplate.reset();
+}
+
+std::shared_ptr<QKTemplate> QKTemplateShowCtrl::commandTemplate() const
+{
+    if (const std::shared_ptr<QKTemplate> clicked = m_menuTemplate.lock())
+        return clicked;
+    return selectedTemplate();
+}
+
+std::shared_ptr<QKTemplate> QKTemplateShowCtrl::userTemplateByIdentify(const QString& identify) const
+{
+    if (identify.isNull())
+        return nullptr;
+    QKResourceMgr* mgr = resourceMgr();
+    for (int i = mgr->getSysTemplateCount(); i < mgr->getTemplateCount(); ++i) {
+        const QKResourceMgr::Item templ = mgr->getTemplateByIndex(i);
+        if (templ && templ->resourceIdentify() == identify)
+            return std::dynamic_pointer_cast<QKTemplate>(templ);
+    }
+    return nullptr;
 }
 
 void QKTemplateShowCtrl::modifyNameMenu(QObject*)
 {
-    const std::shared_ptr<QKTemplate> templ = selectedTemplate();
-    if (templ && m_namePrompt)
+    const std::shared_ptr<QKTemplate> templ = commandTemplate();
+    // Shipped templates keep their names.
+    if (!templ || !userTemplateByIdentify(templ->resourceIdentify()))
+        return;
+    // The name window stays open while the user goes on choosing templates:
+    // its answer belongs to the template it was opened for.
+    m_renameIdentify = templ->resourceIdentify();
+    if (m_namePrompt)
         m_namePrompt(templ->resourceName());
 }
 
 void QKTemplateShowCtrl::templateNameChanged(const QString& name)
 {
+    const QString target = std::exchange(m_renameIdentify, QString());
     if (!name.isNull()) {
-        if (const std::shared_ptr<QKTemplate> templ = selectedTemplate())
+        if (const std::shared_ptr<QKTemplate> templ = userTemplateByIdentify(target))
             templ->setResourceName(name);
     }
     resourceMgr()->updateDataInfo(kTemplateType);
@@ -1231,6 +1289,8 @@ void QKTemplateShowCtrl::templateNameChanged(const QString& name)
 
 void QKTemplateShowCtrl::modifyThumbnailMenu(QObject*)
 {
+    const std::shared_ptr<QKTemplate> templ = commandTemplate();
+    m_thumbnailTarget = templ ? templ->resourceIdentify() : QString();
     _isNewTemplate = false;
     m_thumbnailCountBefore = resourceMgr()->getTemplateThumbnailCount();
     addResources();
@@ -1239,6 +1299,7 @@ void QKTemplateShowCtrl::modifyThumbnailMenu(QObject*)
 void QKTemplateShowCtrl::resourceAddCancel()
 {
     m_thumbnailCountBefore = -1;
+    m_thumbnailTarget.clear();
 }
 
 bool QKTemplateShowCtrl::acceptsResourceFile(const QString& path)

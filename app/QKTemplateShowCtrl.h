@@ -41,6 +41,10 @@ class QKTemplateDelegate;
 // catalogue indexes (system templates first) of the templates shown, in
 // catalogue order. Browser positions index that list.
 //
+// Which template the open collage is made from is the main controller's to
+// know: the panel asks its delegate each time it selects that template's
+// cell, decides whether a click is a new choice, or enables Save.
+//
 // The category tree holds system nodes (Themes, Layout, Device, Size and
 // their children, rebuilt from the catalogue and the canvas-size presets)
 // and the user's nodes, which alone are stored, under "QK_User_category_key".
@@ -107,8 +111,8 @@ public:
     // The browser's selected positions, ascending.
     QList<qint64> selectionIndexes() const;
     const QList<qint64>& templateIndexArr() const { return _templateIndexArr; }
-    // Catalogue index of the template chosen last, found by its identify; -1
-    // when none was chosen or it is gone.
+    // Catalogue index of the template the open collage is made from; -1 when
+    // none is open or it has left the catalogue.
     qint64 oldSelIndex() const;
     // Choosing a template: the selection S of the browser.
     void imageBrowserSelectionDidChange(const QList<qint64>& selection);
@@ -171,12 +175,17 @@ public:
     bool imageViewCanCopy(QKImageBrowserView* browser) override;
     bool imageViewCanCut(QKImageBrowserView* browser) override;
     bool imageViewCanPaste(QKImageBrowserView* browser) override;
+    // Save: the open collage is made from a user template (the browser may
+    // show a category without it). Delete and cut: the browser's selection
+    // holds a user template.
     bool canSaveTemplate() const;
     bool canDeleteTemplate() const;
     // The template context menu's commands.
     void modifyNameMenu(QObject* sender = nullptr);
     void modifyThumbnailMenu(QObject* sender = nullptr);
-    // A null name (the notification's nil) renames nothing.
+    // Renames the user template the name window was last opened for, when
+    // it is still in the catalogue; a null name (the notification's nil)
+    // renames nothing.
     void templateNameChanged(const QString& name);
     void imageViewJumpToIndex(qint64 position);
     // The category string of the outline's selected user node; null otherwise.
@@ -216,6 +225,15 @@ private:
     void initTemplateCtrl();
     void initNewTemplate(const CategoryPtr& node);
     std::shared_ptr<QKTemplate> selectedTemplate() const;
+    // The template a template command acts on: the cell whose context menu
+    // is open, otherwise the selection's.
+    std::shared_ptr<QKTemplate> commandTemplate() const;
+    std::shared_ptr<QKTemplate> userTemplateByIdentify(const QString& identify) const;
+    // The delegate's answer; null without a delegate.
+    QString presentTemplateIdentify() const;
+    // Selects the open template's cell when the list holds it, nothing
+    // otherwise; posts nothing.
+    void selectPresentTemplate();
     bool confirm(const char* messageKey);
     void showOutlineMenu(const QPoint& pos);
     void showTemplateMenu(const QPoint& pos);
@@ -240,9 +258,6 @@ private:
 
     std::shared_ptr<QKTemplateCategoryMgr> _templateCategoryMgr;
     QList<qint64> _templateIndexArr;
-    // Identify of the template chosen last (the original keeps its catalogue
-    // index, which goes stale when templates before it are removed).
-    QString _oldSelIdentify;
     double _zoomValue = 1.0;
     bool _isNewTemplate = false;
     QKTemplateDelegate* _delegate = nullptr;
@@ -250,8 +265,12 @@ private:
     QKNewTemplateWindowInterface* _newTemplateCtrl = nullptr;
     // The node the outline's context menu was opened on.
     CategoryPtr m_clickedCategory;
-    // The template of the browser selection, kept across reloads.
-    std::weak_ptr<QKTemplate> m_selectedTemplate;
+    // The cell whose context menu is open.
+    std::weak_ptr<QKTemplate> m_menuTemplate;
+    // The template the name window was opened for, and the one a thumbnail
+    // change runs for; null outside those.
+    QString m_renameIdentify;
+    QString m_thumbnailTarget;
     // Set while the panel itself changes the browser selection.
     bool m_settingSelection = false;
 

@@ -317,6 +317,14 @@ bool QKTemplateInstance::saveTemplateAt(qint64 index)
     // The catalogue keeps a copy: were it the working copy itself, every edit
     // after this save would be in the catalogue at once, written by the next
     // save of any template, and kept even when the user discards it.
-    mgr->replaceTemplateAtIndex_withTemplate(index, _template->clone());
+    const std::shared_ptr<QKTemplate> copy = _template->clone();
+    // The template's name and category are the library's: the template panel
+    // renames them in the catalogue while the collage is open, and the save
+    // must not put back the ones the collage was opened with.
+    if (const auto stored = std::dynamic_pointer_cast<QKTemplate>(mgr->getTemplateByIndex(index))) {
+        copy->setResourceName(stored->resourceName());
+        copy->setTemplateCategory(stored->templateCategory());
+    }
+    mgr->replaceTemplateAtIndex_withTemplate(index, copy);
     return mgr->updateDataInfo(kQKResourceTypeTemplate);
 }

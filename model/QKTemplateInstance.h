@@ -77,7 +77,8 @@ public:
     void changingTemplateBackground(const QVariantList& change);
 
     // Empties the working copy's photo slots and puts a copy of it at that
-    // index of the catalogue's templates, then writes them.
+    // index of the catalogue's templates, then writes them. The copy keeps
+    // the name and category string of the template it replaces.
     bool saveTemplateAt(qint64 index);
 
 private:

@@ -49,6 +49,15 @@ public:
     bool canRemoveTemplateByIdentify(const QString& identify) override { return identify != inUse; }
     bool getEditStatus() override { return edited; }
     void templateWillJumpToIndex(qint64 index) override { jumps.append(index); }
+    // The open collage follows each choice and each thumbnail change, as the
+    // main controller's does.
+    QString presentTemplateIdentify() override { return open; }
+    void templateIdentifyDidChange(const QString& oldIdentify, const QString& newIdentify, const QString&) override
+    {
+        if (open == oldIdentify)
+            open = newIdentify;
+    }
+    QString open;
     QString inUse;
     bool edited = false;
     QList<qint64> jumps;
@@ -115,7 +124,10 @@ protected:
         makePanel();
         auto& center = QKNotificationCenter();
         tokens.append(center.addObserver<QString>(QKTemplateDidChangeSelectedNotification,
-                                                  [this](const QString& id) { chosen.append(id); }));
+                                                  [this](const QString& id) {
+                                                      chosen.append(id);
+                                                      controller.open = id;
+                                                  }));
         tokens.append(center.addObserver(QKTemplateCataDidChangedNotification,
                                          std::function<void()>([this] { ++cataChanged; })));
         tokens.append(center.addObserver(QKTemplateSaveNotification, std::function<void()>([this] { ++saves; })));
@@ -267,11 +279,11 @@ TEST_F(TemplatePanel, StartsOnThemesAndChoosingPostsTheIdentify)
     panel->setSelectedIndex({1});
     EXPECT_EQ(chosen, QStringList({"Food1"}));
     EXPECT_EQ(panel->oldSelIndex(), 2);
-    // Out of range: nothing is chosen.
+    // Out of range: nothing is chosen, and the open template stays selected.
     panel->setSelectedIndex({7});
     panel->setSelectedIndex({-1});
     EXPECT_EQ(chosen, QStringList({"Food1"}));
-    EXPECT_TRUE(panel->selectionIndexes().isEmpty());
+    EXPECT_EQ(panel->selectionIndexes(), QList<qint64>({1}));
 }
 
 TEST_F(TemplatePanel, UnsavedEditsWarnBeforeAnotherTemplateAndCancelChoosesNothing)
@@ -280,11 +292,12 @@ TEST_F(TemplatePanel, UnsavedEditsWarnBeforeAnotherTemplateAndCancelChoosesNothi
     controller.edited = true;
     panel->setSelectedIndex({0});
     EXPECT_EQ(warnings, 0) << "the template already chosen needs no warning";
+    EXPECT_EQ(chosen, QStringList({"Baby1"})) << "nor is it loaded again over the edits";
     warningCancels = true;
     panel->setSelectedIndex({1});
     EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(chosen, QStringList({"Baby1", "Baby1"}));
-    EXPECT_TRUE(panel->selectionIndexes().isEmpty());
+    EXPECT_EQ(chosen, QStringList({"Baby1"}));
+    EXPECT_EQ(panel->selectionIndexes(), QList<qint64>({0})) << "the open template is selected again";
     warningCancels = false;
     panel->setSelectedIndex({1});
     EXPECT_EQ(warnings, 2);
@@ -543,6 +556,10 @@ TEST_F(TemplatePanel, NewTemplateTakesTheWindowsAnswers)
 TEST_F(TemplatePanel, RenameAndNewThumbnailOfAUserTemplate)
 {
     choose("Trips", "", "TripA");
+    QStringList prompted;
+    panel->setNamePrompt([&prompted](const QString& name) { prompted.append(name); });
+    panel->modifyNameMenu();
+    EXPECT_EQ(prompted, QStringList({"TripA-name"}));
     QKNotificationCenter().post(QString::fromLatin1(QKInternalObtainTemplateNameComplatedNotification),
                                 QStringLiteral("Lisbon"));
     EXPECT_EQ(templ("TripA")->resourceName(), "Lisbon");
