@@ -112,11 +112,13 @@ void AppDelegate::shareCouldNotStart(qint64 socialType)
     progressStopAnimation();
     const QString service = serviceName(socialType);
     const QStringList missing = RZShareSocialSettings::current().missingCredentialKeys(static_cast<int>(socialType));
-    const QString message = missing.isEmpty()
+    QString message = missing.isEmpty()
         ? QKLocalizedString("QV_SHARE_NOT_STARTED").arg(service)
         : QKLocalizedString("QV_SHARE_NOT_CONFIGURED")
               .arg(service, missing.join(QStringLiteral(" and ")),
                    QDir::toNativeSeparators(platform::Defaults::standardUserDefaults().fileName()));
+    if (const QString refusal = shareFacade().signInWindowRefusal(); missing.isEmpty() && !refusal.isEmpty())
+        message += u'\n' + refusal;
     outputSide().alert(m_mainWindow, QKLocalizedString("QV_C_WARNING"), message, QKLocalizedString("QV_C_OK"));
     enableMainMenu(true);
 }
