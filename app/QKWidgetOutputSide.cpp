@@ -29,8 +29,8 @@ namespace {
 // does; a no leaves the panel open for another name or folder.
 class ExportPanel : public QFileDialog {
 public:
-    ExportPanel(QWidget* parent, std::function<QString(const QString& folder)> fileIn)
-        : QFileDialog(parent), m_fileIn(std::move(fileIn))
+    ExportPanel(QWidget* parent, std::function<QString(const QString& folder)> fileIn, QString cancelText)
+        : QFileDialog(parent), m_fileIn(std::move(fileIn)), m_cancelText(std::move(cancelText))
     {
     }
 
@@ -51,7 +51,7 @@ public:
         question->setObjectName(QStringLiteral("QKReplaceQuestion"));
         question->setInformativeText(QStringLiteral("Replacing it overwrites what it holds now."));
         QPushButton* replace = question->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
-        QPushButton* cancel = question->addButton(QKLocalizedString("QV_C_CANCEL"), QMessageBox::RejectRole);
+        QPushButton* cancel = question->addButton(m_cancelText, QMessageBox::RejectRole);
         question->setDefaultButton(cancel);
         question->setEscapeButton(cancel);
         question->setAttribute(Qt::WA_DeleteOnClose);
@@ -65,6 +65,7 @@ public:
 
 private:
     std::function<QString(const QString&)> m_fileIn;
+    QString m_cancelText;
 };
 
 // The folder field's completion list is a popup: the click that closes it
@@ -118,7 +119,13 @@ void QKWidgetOutputSide::chooseExportFolder(QWidget* parent, QWidget* accessory,
                                             std::function<QString(const QString& folder)> fileIn,
                                             std::function<void(const QString& folder)> chosen)
 {
-    auto* panel = new ExportPanel(parent, std::move(fileIn));
+    // Looked up before the panel exists, and the language change it may
+    // bring delivered at once: the first lookup installs the strings table,
+    // and that change, reaching the panel through the window later, would
+    // turn its button label and file types back to Qt's own.
+    QString cancelText = QKLocalizedString("QV_C_CANCEL");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    auto* panel = new ExportPanel(parent, std::move(fileIn), std::move(cancelText));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     // The platform's own dialog cannot hold the accessory.
     panel->setOption(QFileDialog::DontUseNativeDialog, true);

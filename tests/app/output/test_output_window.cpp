@@ -147,11 +147,14 @@ TEST(OutputWindow, ExportAsksBeforeReplacingAFileAndCancelKeepsIt)
     QMessageBox* question = replaceQuestion();
     ASSERT_NE(question, nullptr) << "the file was replaced without a question";
     EXPECT_TRUE(question->text().contains(QStringLiteral("Holiday.png"))) << question->text().toStdString();
+    // The panel behind it stays as it was.
+    EXPECT_EQ(save->text(), QStringLiteral("Save"));
     QAbstractButton* cancel = question->escapeButton();
     ASSERT_NE(cancel, nullptr);
     click(cancel);
     ASSERT_TRUE(waitUntil([] { return !shownReplaceQuestion(); }));
     EXPECT_TRUE(panel->isVisible()) << "a no goes back to the panel";
+    EXPECT_EQ(save->text(), QStringLiteral("Save"));
     EXPECT_EQ(tessaly::test::readFile(folder + "/Holiday.png"), "an earlier picture");
     EXPECT_TRUE(w.bridge->busCalls.isEmpty()) << "nothing is revealed";
 
