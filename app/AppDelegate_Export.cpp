@@ -65,14 +65,24 @@ void AppDelegate::beginExportPanel(std::function<void(bool written)> done)
     enableMainMenu(false);
     QKOutImageFormatCtrl* accessory = outImageFormatCtrl();
     QPointer<AppDelegate> self(this);
-    outputSide().chooseExportFolder(m_mainWindow, accessory->view(), [self, done](const QString& folder) {
+    // The file the accessory's name and format give; the name typed so far
+    // is the one the panel asks about before it replaces a file.
+    const auto exportFileName = [self] {
+        if (!self)
+            return QString();
+        QKOutImageFormatCtrl* format = self->outImageFormatCtrl();
+        return format->outFilename() + u'.'
+            + QKOutImageFormat::outImageFormat()->formatExtFromDescription(format->chooseFormat());
+    };
+    const auto fileIn = [exportFileName](const QString& folder) {
+        const QString fileName = exportFileName();
+        return platform::isSafeFileName(fileName) ? folder + u'/' + fileName : QString();
+    };
+    const auto chosen = [self, done, exportFileName](const QString& folder) {
         if (!self || folder.isEmpty())
             return;
-        QKOutImageFormatCtrl* format = self->outImageFormatCtrl();
-        const QString name = format->outFilename();
-        const QString description = format->chooseFormat();
-        const QString fileName =
-            name + u'.' + QKOutImageFormat::outImageFormat()->formatExtFromDescription(description);
+        const QString description = self->outImageFormatCtrl()->chooseFormat();
+        const QString fileName = exportFileName();
         const QString path = folder + u'/' + fileName;
         bool written = false;
         // The name is typed by the user but must stay a name: a path in it
@@ -96,7 +106,8 @@ void AppDelegate::beginExportPanel(std::function<void(bool written)> done)
         }
         if (done)
             done(written);
-    });
+    };
+    outputSide().chooseExportFolder(m_mainWindow, accessory->view(), fileIn, chosen);
     // The menu bar is off only while the sheet is being set up; the sheet
     // itself keeps the window's menus from acting.
     enableMainMenu(true);
@@ -148,7 +159,11 @@ QImage AppDelegate::disposeImageData_withType(const QImage& image, int type)
 
 void AppDelegate::viewFileAtFinder(const QString& path)
 {
+    // The export itself went well: this is news, not a warning.
     if (!QKDesktopHandoff(desktopBridge()).revealFile(path))
-        alertFailure(QStringLiteral("The collage was saved as %1.").arg(path),
-                     QStringLiteral("No file manager or other program could be found to show it."));
+        outputSide().inform(m_mainWindow, QStringLiteral("Export"),
+                            QStringLiteral("The collage was saved as %1.\nNo file manager or other program could be "
+                                           "found to show it.")
+                                .arg(path),
+                            QKLocalizedString("QV_C_OK"));
 }

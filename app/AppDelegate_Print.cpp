@@ -147,8 +147,13 @@ void AppDelegate::setImageTodesktop(QObject*)
     }
     // The portal answers later; the window may be gone by then.
     const QPointer<AppDelegate> self(this);
-    QKDesktopHandoff(desktopBridge()).setDesktopPicture(path, [self](const QString& error) {
-        if (self && !error.isEmpty())
+    QKDesktopHandoff(desktopBridge()).setDesktopPicture(path, [self, path](const QString& error) {
+        if (error.isEmpty())
+            return;
+        // A picture that is no one's desktop would only pile up in the
+        // user's Pictures folder; the collage itself is still open.
+        QFile::remove(path);
+        if (self)
             self->outputSide().presentError(self->m_mainWindow, error);
     });
 }

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegion>
+#include <QUrl>
 
 #include "app/MainWindow.h"
 #include "app/QKConnView.h"
@@ -112,11 +113,13 @@ void AppDelegate::shareCouldNotStart(qint64 socialType)
     progressStopAnimation();
     const QString service = serviceName(socialType);
     const QStringList missing = RZShareSocialSettings::current().missingCredentialKeys(static_cast<int>(socialType));
-    const QString message = missing.isEmpty()
+    QString message = missing.isEmpty()
         ? QKLocalizedString("QV_SHARE_NOT_STARTED").arg(service)
         : QKLocalizedString("QV_SHARE_NOT_CONFIGURED")
               .arg(service, missing.join(QStringLiteral(" and ")),
                    QDir::toNativeSeparators(platform::Defaults::standardUserDefaults().fileName()));
+    if (const QString refusal = shareFacade().signInWindowRefusal(); missing.isEmpty() && !refusal.isEmpty())
+        message += u'\n' + refusal;
     outputSide().alert(m_mainWindow, QKLocalizedString("QV_C_WARNING"), message, QKLocalizedString("QV_C_OK"));
     enableMainMenu(true);
 }
@@ -147,9 +150,19 @@ void AppDelegate::shareSocialAuthenticationComplete_withResult(RZShareSocial* sh
     progressStopAnimation();
     const bool quiet = RZShareSocial::isMessage(description, vRZShareSocialErrorUnknown()) ||
                        description == u"Login cancelled." || description == vRZShareSocialErrorCancelled();
-    if (!quiet)
+    if (result.value(kRZShareSocialSignInDeclined()).toBool()) {
+        // The service was reached and said no: a connection alert would send
+        // the user looking for a fault that is not there.
+        QString message = QKLocalizedString("QV_SHARE_DECLINED").arg(serviceName(m_socialType));
+        const QString reason =
+            QUrl::fromPercentEncoding(QString(description).replace(u'+', u' ').toUtf8()).trimmed();
+        if (!reason.isEmpty())
+            message += u'\n' + reason;
+        outputSide().alert(m_mainWindow, QKLocalizedString("QV_C_WARNING"), message, QKLocalizedString("QV_C_OK"));
+    } else if (!quiet) {
         outputSide().alert(m_mainWindow, QKLocalizedString("QV_C_WARNING"), QKLocalizedString("QV_ALTER_INTERNET_ERR"),
                            QKLocalizedString("QV_C_OK"));
+    }
     enableMainMenu(true);
 }
 

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "app/QKDesktopBridge.h"
+#include "platform/Log.h"
 
 const QString QKDesktopHandoff::kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString QKDesktopHandoff::kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -59,7 +60,11 @@ QString setWithDesktopSetting(QKDesktopBridge& bridge, const QString& path, cons
             return {};
         }
     }
-    return QStringLiteral("The desktop picture could not be set: %1").arg(portalError);
+    // The bus's own error names the missing service in its terms; the user
+    // only needs to know that nothing here could do it.
+    platform::logWarning(platform::lcApp(), QStringLiteral("No desktop picture service: %1").arg(portalError));
+    return QStringLiteral("No desktop service could set the desktop picture: this desktop offers no way for "
+                          "applications to change it.");
 }
 
 } // namespace

@@ -6,12 +6,29 @@
 #include <QWidget>
 
 #include "model/QKOutImageFormat.h"
+#include "platform/Defaults.h"
+
+const QString QKOutImageFormatCtrl::kLastExportFormatKey = QStringLiteral("QKLastExportFormat");
 
 QKOutImageFormatCtrl::QKOutImageFormatCtrl(QObject* parent) : QObject(parent)
 {
     const QKOutImageFormat* table = QKOutImageFormat::outImageFormat();
     m_supportFormats = table->supportFormatDescription();
     m_chooseFormat = table->formatExtToDescription(table->defaultOutImageFormatExt());
+    // Only a format of the table is taken from the defaults; anything else
+    // there leaves the default.
+    const QString last = platform::Defaults::standardUserDefaults().stringForKey(kLastExportFormatKey);
+    if (m_supportFormats.contains(last))
+        m_chooseFormat = last;
+}
+
+void QKOutImageFormatCtrl::rememberFormat()
+{
+    platform::Defaults& defaults = platform::Defaults::standardUserDefaults();
+    if (defaults.stringForKey(kLastExportFormatKey) == m_chooseFormat)
+        return;
+    defaults.setObject_forKey(m_chooseFormat, kLastExportFormatKey);
+    defaults.sync();
 }
 
 QKOutImageFormatCtrl::~QKOutImageFormatCtrl()
@@ -40,6 +57,7 @@ QWidget* QKOutImageFormatCtrl::view()
     form->addRow(QStringLiteral("Format:"), m_formatPopUp);
     connect(m_formatPopUp, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         m_chooseFormat = text;
+        rememberFormat();
     });
     connect(m_nameField, &QLineEdit::textChanged, this, [this](const QString& text) { m_outFilename = text; });
     m_view = view;
@@ -65,6 +83,7 @@ void QKOutImageFormatCtrl::setChooseFormat(const QString& description)
     if (!m_supportFormats.contains(description))
         return;
     m_chooseFormat = description;
+    rememberFormat();
     if (m_formatPopUp)
         m_formatPopUp->setCurrentText(description);
 }

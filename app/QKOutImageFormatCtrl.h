@@ -16,6 +16,10 @@ class QKOutImageFormatCtrl : public QObject {
     Q_OBJECT
 
 public:
+    // The user default holding the format of the last export, so that it
+    // stays across starts as the folder does.
+    static const QString kLastExportFormatKey;
+
     explicit QKOutImageFormatCtrl(QObject* parent = nullptr);
     ~QKOutImageFormatCtrl() override;
 
@@ -32,6 +36,8 @@ public:
     void setChooseFormat(const QString& description);
 
 private:
+    void rememberFormat();
+
     QStringList m_supportFormats;
     QString m_chooseFormat;
     QString m_outFilename;

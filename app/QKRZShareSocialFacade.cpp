@@ -1,6 +1,7 @@
 #include "app/QKRZShareSocialFacade.h"
 
 #include "sharesocial/RZShareSocial.h"
+#include "sharesocial/RZWebModule.h"
 
 void QKRZShareSocialFacade::setDelegate(RZShareSocialDelegate* delegate)
 {
@@ -20,4 +21,9 @@ bool QKRZShareSocialFacade::isSignInUnderWay(int socialType)
 QString QKRZShareSocialFacade::uploadNSImage_toSocial(const QImage& image, int socialType)
 {
     return RZShareSocial::shareSocial()->uploadNSImage_toSocial(image, socialType);
+}
+
+QString QKRZShareSocialFacade::signInWindowRefusal()
+{
+    return RZWebModule::webEngineRefusal();
 }

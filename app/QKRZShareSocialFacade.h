@@ -8,5 +8,6 @@ public:
     void setDelegate(RZShareSocialDelegate* delegate) override;
     bool getAccessTokenWithParameter(const QVariantMap& parameters) override;
     bool isSignInUnderWay(int socialType) override;
+    QString signInWindowRefusal() override;
     QString uploadNSImage_toSocial(const QImage& image, int socialType) override;
 };

@@ -18,6 +18,9 @@ public:
     // Main thread. A sign-in of the service is under way: its end is still
     // to come through the delegate.
     virtual bool isSignInUnderWay(int socialType) = 0;
+    // Main thread. Why no sign-in window can be shown in this process, in
+    // words for the user; empty when nothing is known against it.
+    virtual QString signInWindowRefusal() { return {}; }
     // Any thread; blocks until the upload has ended.
     virtual QString uploadNSImage_toSocial(const QImage& image, int socialType) = 0;
 };

@@ -1,10 +1,17 @@
 #include "app/QKWidgetOutputSide.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -15,10 +22,110 @@
 
 const QString QKWidgetOutputSide::kLastExportFolderKey = QStringLiteral("QKLastExportFolder");
 
+namespace {
+
+// A folder chooser hides the files in its folders, so the file an export
+// would replace is asked about before the panel closes, as a save panel
+// does; a no leaves the panel open for another name or folder.
+class ExportPanel : public QFileDialog {
+public:
+    ExportPanel(QWidget* parent, std::function<QString(const QString& folder)> fileIn, QString cancelText)
+        : QFileDialog(parent), m_fileIn(std::move(fileIn)), m_cancelText(std::move(cancelText))
+    {
+    }
+
+    void accept() override
+    {
+        const QString folder = selectedFiles().value(0);
+        const QString file = m_fileIn && QFileInfo(folder).isDir() ? m_fileIn(folder) : QString();
+        const QFileInfo existing(file);
+        if (file.isEmpty() || !(existing.exists() || existing.isSymLink())) {
+            QFileDialog::accept();
+            return;
+        }
+        auto* question = new QMessageBox(
+            QMessageBox::Question, windowTitle(),
+            QStringLiteral("\u201c%1\u201d already exists in \u201c%2\u201d. Do you want to replace it?")
+                .arg(existing.fileName(), QDir(folder).dirName().isEmpty() ? folder : QDir(folder).dirName()),
+            QMessageBox::NoButton, this);
+        question->setObjectName(QStringLiteral("QKReplaceQuestion"));
+        question->setInformativeText(QStringLiteral("Replacing it overwrites what it holds now."));
+        QPushButton* replace = question->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+        QPushButton* cancel = question->addButton(m_cancelText, QMessageBox::RejectRole);
+        question->setDefaultButton(cancel);
+        question->setEscapeButton(cancel);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setWindowModality(Qt::WindowModal);
+        connect(question, &QDialog::finished, this, [this, question, replace] {
+            if (question->clickedButton() == replace)
+                QFileDialog::accept();
+        });
+        question->open();
+    }
+
+private:
+    std::function<QString(const QString&)> m_fileIn;
+    QString m_cancelText;
+};
+
+// The folder field's completion list is a popup: the click that closes it
+// would end there, so a click on the accessory's name field left the focus
+// in the folder field and the typed name went onto the folder's. The click
+// is passed on to what it was meant for.
+class PopupClickRelay : public QObject {
+public:
+    PopupClickRelay(QWidget* panel, QObject* parent) : QObject(parent), m_panel(panel) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        auto* popup = static_cast<QWidget*>(watched);
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint global = press->globalPosition().toPoint();
+        if (popup->rect().contains(popup->mapFromGlobal(global)))
+            return false;
+        popup->hide();
+        // Looked up in the panel itself: what the window system shows at that
+        // point may be another program's window.
+        if (!m_panel)
+            return true;
+        QWidget* target = m_panel->childAt(m_panel->mapFromGlobal(global));
+        if (!target)
+            return true;
+        // A relayed press is not the window system's, so Qt does not move the
+        // focus for it: that is done here, as a click would.
+        for (QWidget* w = target; w && w != m_panel; w = w->parentWidget())
+            if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+                w->setFocus(Qt::MouseFocusReason);
+                break;
+            }
+        const QPointF local = target->mapFromGlobal(press->globalPosition());
+        const QPointF inWindow = m_panel->mapFromGlobal(press->globalPosition());
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, inWindow,
+                                                            press->globalPosition(), press->button(),
+                                                            press->buttons(), press->modifiers()));
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_panel;
+};
+
+} // namespace
+
 void QKWidgetOutputSide::chooseExportFolder(QWidget* parent, QWidget* accessory,
+                                            std::function<QString(const QString& folder)> fileIn,
                                             std::function<void(const QString& folder)> chosen)
 {
-    auto* panel = new QFileDialog(parent);
+    // Looked up before the panel exists, and the language change it may
+    // bring delivered at once: the first lookup installs the strings table,
+    // and that change, reaching the panel through the window later, would
+    // turn its button label and file types back to Qt's own.
+    QString cancelText = QKLocalizedString("QV_C_CANCEL");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    auto* panel = new ExportPanel(parent, std::move(fileIn), std::move(cancelText));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     // The platform's own dialog cannot hold the accessory.
     panel->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -61,6 +168,12 @@ void QKWidgetOutputSide::chooseExportFolder(QWidget* parent, QWidget* accessory,
         }
         chosen(folder);
     });
+    // The widget name is that of Qt's own dialog. Asking for the popup makes
+    // it, with the completer's own filter, which this one must come after to
+    // see the click first.
+    if (auto* folderField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (QCompleter* completer = folderField->completer())
+            completer->popup()->installEventFilter(new PopupClickRelay(panel, panel));
     fitFileDialog(panel);
     panel->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     panel->open();
@@ -75,6 +188,13 @@ bool QKWidgetOutputSide::runPrintDialog(QWidget* parent, QPrinter* printer)
 void QKWidgetOutputSide::alert(QWidget* parent, const QString& title, const QString& message, const QString& button)
 {
     QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, parent);
+    box.addButton(button, QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void QKWidgetOutputSide::inform(QWidget* parent, const QString& title, const QString& message, const QString& button)
+{
+    QMessageBox box(QMessageBox::Information, title, message, QMessageBox::NoButton, parent);
     box.addButton(button, QMessageBox::AcceptRole);
     box.exec();
 }

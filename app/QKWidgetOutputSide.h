@@ -11,9 +11,10 @@ public:
     // The user default holding the folder the last export went to.
     static const QString kLastExportFolderKey;
 
-    void chooseExportFolder(QWidget* parent, QWidget* accessory,
+    void chooseExportFolder(QWidget* parent, QWidget* accessory, std::function<QString(const QString& folder)> fileIn,
                             std::function<void(const QString& folder)> chosen) override;
     bool runPrintDialog(QWidget* parent, QPrinter* printer) override;
     void alert(QWidget* parent, const QString& title, const QString& message, const QString& button) override;
+    void inform(QWidget* parent, const QString& title, const QString& message, const QString& button) override;
     void presentError(QWidget* parent, const QString& message) override;
 };

@@ -26,6 +26,7 @@ namespace {
 
 RZ_EXPORTED_STRING(kRZAccessTokenValid, "Access token valid")
 RZ_EXPORTED_STRING(kRZShareSocialErrorDescription, "Error description")
+RZ_EXPORTED_STRING(kRZShareSocialSignInDeclined, "Sign-in declined")
 RZ_EXPORTED_STRING(vRZShareSocialErrorSucceed, "Successful.")
 RZ_EXPORTED_STRING(vRZShareSocialErrorCancelled, "Cancelled.")
 RZ_EXPORTED_STRING(vRZShareSocialErrorCannotFindHostName, "Can not find host name.")

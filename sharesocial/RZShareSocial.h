@@ -32,6 +32,10 @@ enum RZSocialType : int {
 // Result keys.
 const QString& kRZAccessTokenValid();            // bool: a usable sign-in exists
 const QString& kRZShareSocialErrorDescription(); // QString: a message
+// bool, present and true only when the service answered the sign-in without
+// a sign-in: the user (or the service) declined it. The description is
+// then the service's own reason, as it came (percent-escaped), when it gave one.
+const QString& kRZShareSocialSignInDeclined();
 // Messages.
 const QString& vRZShareSocialErrorSucceed();
 const QString& vRZShareSocialErrorCancelled();

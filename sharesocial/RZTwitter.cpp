@@ -102,6 +102,10 @@ bool RZTwitter::getAccessToken()
     }
     std::unique_ptr<platform::OAuth1SignInBrowser> browser =
         factory ? factory() : RZWebModule::makeTwitterWindow();
+    // A window the engine refuses would only be missed after the first
+    // round trip; the sign-in does not start, and the caller can say why.
+    if (!browser && !RZWebModule::webEngineRefusal().isEmpty())
+        return false;
     // The previous, finished sign-in is done with; this never runs inside
     // its callbacks.
     _signIn = std::make_unique<platform::OAuth1SignIn>(auth, endpoints, std::move(browser), transport);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +23,17 @@ std::unique_ptr<platform::WebViewWindow> makeWebViewWindow(const QString& interf
 
 // The Twitter sign-in window; null as above.
 std::unique_ptr<platform::OAuth1SignInBrowser> makeTwitterWindow();
+
+// Why the web engine would refuse to start in this process, in words for
+// the user; empty when nothing is known against it. The engine does not
+// fail as a call would: it ends the whole process, taking the user's work
+// with it, so the windows above are not made while this is not empty.
+QString webEngineRefusal();
+// The same for the given user (0: root), sandbox switch
+// (QTWEBENGINE_DISABLE_SANDBOX), engine flags (QTWEBENGINE_CHROMIUM_FLAGS)
+// and program arguments, which the engine reads as well.
+QString webEngineRefusalFor(unsigned user, const QByteArray& disableSandbox, const QByteArray& engineFlags,
+                            const QStringList& arguments);
 
 // The library's entry points, by these names with C linkage.
 using NewWebViewWindow = platform::WebViewWindow* (*)(const QString& interfaceName);

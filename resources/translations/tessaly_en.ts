@@ -47,6 +47,10 @@
         <source>The sign-in to %1 could not be started.</source>
         <translation>The sign-in to %1 could not be started.</translation>
     </message>
+    <message id="QV_SHARE_DECLINED">
+        <source>The sign-in to %1 was declined, so your collage was not shared.</source>
+        <translation>The sign-in to %1 was declined, so your collage was not shared.</translation>
+    </message>
     <message id="QV_ALTER_INTERNET_ERR">
         <source>The service could not be reached. Check your internet connection and try again.</source>
         <translation>The service could not be reached. Check your internet connection and try again.</translation>

@@ -270,14 +270,17 @@ bool RZFacebook::getAccessTokenForPermissions_cached(const QStringList& permissi
     return false;
 }
 
-void RZFacebook::finishGetAccessToken(const QString& message)
+void RZFacebook::finishGetAccessToken(const QString& message, bool declined)
 {
     m_signingIn = false;
     if (!_delegate)
         return;
     const std::shared_ptr<RZFacebookAuthenticationToken> token = authToken();
     const bool valid = token && token->authenticationToken().size() > 1 && !token->hasExpired();
-    _delegate->getAccessTokenWindowWillDismiss_withError(this, RZShareSocial::resultWith(valid, message));
+    QVariantMap result = RZShareSocial::resultWith(valid, message);
+    if (declined && !valid)
+        result.insert(kRZShareSocialSignInDeclined(), true);
+    _delegate->getAccessTokenWindowWillDismiss_withError(this, result);
 }
 
 void RZFacebook::loginWndWillShow()

@@ -59,7 +59,8 @@ public:
     // could not start.
     bool getAccessTokenForPermissions_cached(const QStringList& permissions, bool cached);
     bool getAccessTokenForPermissions(bool cached);
-    void finishGetAccessToken(const QString& message);
+    // `declined`: the service's redirect page came back without a token.
+    void finishGetAccessToken(const QString& message, bool declined = false);
     void loginWndWillShow();
     // The sign-in page is loading or shown, and its end not yet reported.
     bool isSignInUnderWay() const { return m_signingIn; }

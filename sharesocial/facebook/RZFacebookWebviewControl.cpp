@@ -35,11 +35,15 @@ void RZFacebookWebviewControl::hideWindow()
         m_window->hide();
 }
 
+// Each end of the sign-in hides the window before it is reported: the
+// window floats over every other, and the report may be answered with a
+// modal alert that must not open under it.
+
 void RZFacebookWebviewControl::windowWillClose()
 {
+    hideWindow();
     if (m_parent)
         m_parent->finishGetAccessToken(vRZShareSocialErrorCancelled());
-    hideWindow();
 }
 
 void RZFacebookWebviewControl::showLoginWnd()
@@ -52,9 +56,9 @@ void RZFacebookWebviewControl::showLoginWnd()
 
 void RZFacebookWebviewControl::webView_didFailLoadWithError_forFrame(int code)
 {
+    hideWindow();
     if (m_parent)
         m_parent->finishGetAccessToken(RZShareSocial::messageForErrorCode(code));
-    hideWindow();
 }
 
 void RZFacebookWebviewControl::webView_didFailProvisionalLoadWithError_forFrame(int code)
@@ -90,15 +94,16 @@ void RZFacebookWebviewControl::webView_didFinishLoadForFrame()
     QString description = extractParameter_fromURL(QStringLiteral("error_description="), url);
     // A redirect that does not bring back our state was not started by this
     // sign-in: its token is not taken.
-    if (m_state.isEmpty() || state != m_state) {
+    const bool ours = !m_state.isEmpty() && state == m_state;
+    if (!ours) {
         token = QString();
         if (description.isNull())
             description = vRZShareSocialErrorUnknown();
     }
     const double seconds = extractParameter_fromURL(QStringLiteral("expires_in="), url).toDouble();
     m_parent->setAccessToken_expires_permissions(token, seconds, m_permissions);
-    m_parent->finishGetAccessToken(description);
     hideWindow();
+    m_parent->finishGetAccessToken(description, ours && token.isEmpty());
 }
 
 QString RZFacebookWebviewControl::extractParameter_fromURL(const QString& name, const QUrl& url)

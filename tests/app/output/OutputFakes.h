@@ -26,12 +26,18 @@ public:
     QString printToPdf;      // empty: the print panel is cancelled
     int folderPanels = 0;
     QStringList alerts;      // messages
+    QStringList notices;     // messages of notes that tell of no failure
     QStringList errors;
+    // The file the export named for the chosen folder, which the panel asks
+    // about when it exists.
+    QString fileInFolder;
 
-    void chooseExportFolder(QWidget*, QWidget* accessory, std::function<void(const QString&)> chosen) override
+    void chooseExportFolder(QWidget*, QWidget* accessory, std::function<QString(const QString&)> fileIn,
+                            std::function<void(const QString&)> chosen) override
     {
         ++folderPanels;
         lastAccessory = accessory;
+        fileInFolder = folder.isEmpty() || !fileIn ? QString() : fileIn(folder);
         chosen(folder);
     }
     bool runPrintDialog(QWidget*, QPrinter* printer) override
@@ -45,6 +51,11 @@ public:
     void alert(QWidget* window, const QString&, const QString& message, const QString&) override
     {
         alerts.append(message);
+        toldIn = window;
+    }
+    void inform(QWidget* window, const QString&, const QString& message, const QString&) override
+    {
+        notices.append(message);
         toldIn = window;
     }
     void presentError(QWidget* window, const QString& message) override

@@ -60,7 +60,7 @@ TEST(FilePanels, ExportPanelIsTitledExportListsWholeColumnsAndOpensWhereTheLastE
     QKWidgetOutputSide side;
 
     QStringList chosen;
-    side.chooseExportFolder(&parent, nullptr, [&](const QString& f) { chosen << f; });
+    side.chooseExportFolder(&parent, nullptr, {}, [&](const QString& f) { chosen << f; });
     QFileDialog* first = openDialog();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Export"));
@@ -70,7 +70,7 @@ TEST(FilePanels, ExportPanelIsTitledExportListsWholeColumnsAndOpensWhereTheLastE
     ASSERT_TRUE(waitUntil([&] { return chosen.size() == 1; }));
     EXPECT_EQ(QDir(chosen.first()).canonicalPath().toStdString(), QDir(folder).canonicalPath().toStdString());
 
-    side.chooseExportFolder(&parent, nullptr, [&](const QString& f) { chosen << f; });
+    side.chooseExportFolder(&parent, nullptr, {}, [&](const QString& f) { chosen << f; });
     QFileDialog* second = openDialog();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->directory().canonicalPath().toStdString(), QDir(folder).canonicalPath().toStdString());

@@ -37,6 +37,8 @@ TEST_F(Safekeeping, OutputCommandsThatFailSayWhy)
         QAction* action;
         std::function<void()> arrange;
         const char* reason;
+        // Told in a note, not a warning: the command itself succeeded.
+        bool note = false;
     } cases[] = {
         {"export, no program to show the file", window->savePhotoAction(),
          [&] {
@@ -45,7 +47,7 @@ TEST_F(Safekeeping, OutputCommandsThatFailSayWhy)
              bridge->busAnswers = false;
              bridge->urlsOpen = false;
          },
-         "No file manager"},
+         "No file manager", true},
         {"export, name too long with its extension", window->savePhotoAction(),
          [&] { d->outImageFormatCtrl()->setOutFilename(QString(252, QLatin1Char('n'))); }, "cannot be used as a file name"},
         {"desktop picture that cannot be written", window->setImageTodesktopAction(), [] {}, "desktop picture"},
@@ -60,13 +62,16 @@ TEST_F(Safekeeping, OutputCommandsThatFailSayWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         side->alerts.clear();
+        side->notices.clear();
         bridge->busAnswers = true;
         bridge->programsSucceed = true;
         bridge->urlsOpen = true;
         c.arrange();
         c.action->trigger();
-        ASSERT_EQ(side->alerts.size(), 1);
-        EXPECT_TRUE(side->alerts.first().contains(QLatin1String(c.reason))) << side->alerts.first().toStdString();
+        const QStringList& told = c.note ? side->notices : side->alerts;
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(side->alerts.size() + side->notices.size(), 1);
+        EXPECT_TRUE(told.first().contains(QLatin1String(c.reason))) << told.first().toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(exports + "/Shown.png")) << "the export itself was written";
 }

@@ -299,6 +299,76 @@ TEST_F(WebSignIn, FacebookPageThatCannotLoadEndsTheShareWithAnAlert)
     EXPECT_FALSE(web->isVisible());
 }
 
+// The user declines on the service's sign-in page: the window is gone
+// before the alert comes up (it floats over every window and would cover
+// it), and the alert says that the sign-in was declined, with the service's
+// reason, instead of blaming the connection.
+TEST_F(WebSignIn, FacebookSignInDeclinedIsSaidSoWithTheWindowGone)
+{
+    LoopbackHttpsServer peer([](const RecordedRequest& r) {
+        const QByteArray path = pathOf(r);
+        if (path == "/oauth/authorize") {
+            const QByteArray state = queryOf(r).queryItemValue("state").toUtf8();
+            return redirect("/connect/uiserver.php?state=" + state);
+        }
+        if (path == "/connect/uiserver.php") {
+            const QByteArray state = queryOf(r).queryItemValue("state").toUtf8();
+            return page("<p>Tessaly would like to post photos.</p><a id=\"decline\" href=\"/connect/"
+                        "login_success.html?error_reason=user_denied&error=access_denied&error_description="
+                        "Permissions+error&state=" + state + "\">Cancel</a>");
+        }
+        if (path == "/connect/login_success.html")
+            return page("<p>Success</p>");
+        return CannedAnswer::json({}, 404);
+    });
+    ASSERT_TRUE(peer.isListening());
+    RZShareSocialSettings settings;
+    settings.facebookAppID = QStringLiteral("123456789012345");
+    settings.facebookGraphHost = peer.authority();
+    settings.facebookWebHost = peer.authority();
+    RZShareSocialSettings::setCurrent(settings);
+
+    // The alert's answer is the test's; it notes whether the sign-in window
+    // was still up when the alert opened.
+    struct Side : FakeOutputSide {
+        QStringList windowUpAtAlert;
+        void alert(QWidget* window, const QString& title, const QString& message, const QString& button) override
+        {
+            QWidget* web = signInWindow("RZFacebookWebview");
+            windowUpAtAlert.append(web && web->isVisible() ? "up" : "gone");
+            FakeOutputSide::alert(window, title, message, button);
+        }
+    };
+    MainWindow window;
+    auto side = std::make_shared<Side>();
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    AppDelegate* d = window.appDelegate();
+    d->applicationDidFinishLaunching();
+    d->setOutputSide(side);
+    if (!d->collageInstance())
+        GTEST_SKIP() << "no collage to share: the sample library is not built";
+
+    window.shareFacebookAction()->trigger();
+    QWidget* web = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (web = signInWindow("RZFacebookWebview")) && web->isVisible(); }, kPatience));
+    ASSERT_TRUE(clickWhenShown(web, "decline"));
+    ASSERT_TRUE(waitUntil([&] { return !side->alerts.isEmpty(); }, kPatience));
+    ASSERT_EQ(side->alerts.size(), 1);
+    EXPECT_EQ(side->windowUpAtAlert, QStringList{"gone"});
+    const QString alert = side->alerts.first();
+    EXPECT_TRUE(alert.contains("declined")) << alert.toStdString();
+    EXPECT_TRUE(alert.contains("Facebook")) << alert.toStdString();
+    EXPECT_TRUE(alert.contains("Permissions error")) << alert.toStdString();
+    EXPECT_NE(alert, QKLocalizedString("QV_ALTER_INTERNET_ERR"));
+    EXPECT_FALSE(web->isVisible());
+    EXPECT_FALSE(d->connView()->isVisibleTo(&window));
+    EXPECT_TRUE(menusEnabled(window));
+    // Nothing was uploaded.
+    for (const RecordedRequest& r : peer.requests())
+        EXPECT_NE(pathOf(r), "/me/photos");
+}
+
 // Flickr through the library's facade: the authorisation page comes up in
 // the web window once loaded, the user authorises, the service's redirect
 // to the callback address is handed to the application (never loaded), and

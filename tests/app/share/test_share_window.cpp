@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include "app/MainWindow.h"
 #include "canvas/AppDelegate.h"
 #include "model/vocabulary/QKLocalizedString.h"
@@ -110,4 +112,46 @@ TEST(ShareFromWindow, RefusedTwitterSignInHandsTheWindowBack)
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen[0].target.startsWith("/oauth/request_token"));
     platform::HttpFetcher::setExtraCaCertificates({});
+}
+
+// Started as root, as on a rescue shell or in a container: the web engine
+// of the sign-in windows would end the whole process, collage and all, with
+// its sandbox on. The share ends at once with an alert that says why, the
+// window is the user's again, and the sandbox stays as it was.
+TEST(ShareFromWindow, AsRootTheSignInEndsWithAReasonAndTheCollageStays)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the web engine refuses only the root user";
+    RZShareSocialSettings settings;
+    settings.facebookAppID = QStringLiteral("123456789012345");
+    settings.twitterConsumerKey = QStringLiteral("consumerkey");
+    settings.twitterConsumerSecret = QStringLiteral("consumersecret");
+    // Nothing may be reached: the sign-in must end before the network.
+    settings.twitterRestAPIHost = QStringLiteral("127.0.0.1:9");
+    settings.facebookGraphHost = settings.twitterRestAPIHost;
+    settings.facebookWebHost = settings.twitterRestAPIHost;
+    Window w{settings};
+    if (!w.d->collageInstance())
+        GTEST_SKIP() << "no collage to share: the sample library is not built";
+    const auto collage = w.d->collageInstance();
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+
+    for (QAction* item : {w.window.shareFacebookAction(), w.window.shareTwitterAction()}) {
+        const QString service = item == w.window.shareFacebookAction() ? "Facebook" : "Twitter";
+        SCOPED_TRACE(service.toStdString());
+        w.side->alerts.clear();
+        item->trigger();
+        ASSERT_TRUE(waitUntil([&] { return !w.side->alerts.isEmpty(); }));
+        ASSERT_EQ(w.side->alerts.size(), 1);
+        const QString alert = w.side->alerts.first();
+        EXPECT_TRUE(alert.contains(service)) << alert.toStdString();
+        EXPECT_TRUE(alert.contains("root user")) << alert.toStdString();
+        EXPECT_TRUE(w.handedBack());
+        EXPECT_FALSE(RZShareSocial::shareSocial()->isSignInUnderWay(item->property("tag").toInt()));
+    }
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"));
+    EXPECT_EQ(w.d->collageInstance(), collage);
+    EXPECT_TRUE(w.window.isVisible());
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
 }

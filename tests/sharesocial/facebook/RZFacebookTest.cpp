@@ -36,8 +36,13 @@ struct RecordingDelegate : RZFacebookDelegate {
     void getAccessTokenWindowWillDismiss_withError(RZFacebook*, const QVariantMap& result) override
     {
         calls.append({QStringLiteral("dismiss"), result});
+        if (windowShown && windowShown())
+            ++dismissedOverTheWindow;
     }
     QList<Call> calls;
+    // Whether the sign-in window is up, asked as the end is reported.
+    std::function<bool()> windowShown;
+    int dismissedOverTheWindow = 0;
 };
 
 // The desktop's secret store, in memory: items by service name (the
@@ -201,19 +206,28 @@ TEST_F(FacebookFixture, RedirectWithTokenEndsTheSignInAndKeepsTheTokenInTheKeych
     }
 }
 
+// Every end is reported with the window already hidden: it floats over
+// every window, and an alert opened for the report must not go under it.
+// Only the service's answer without a token counts as declined.
 TEST_F(FacebookFixture, SignInEndsWithoutTokenOnRefusalForgeryCloseOrFailure)
 {
     struct Case {
         const char* what;
         std::function<void(FacebookFixture&, RZFacebook&, FakeWebViewWindow::Record&)> play;
         QString message;
+        bool declined = false;
     };
     const QList<Case> cases = {
         {"declined",
          [](FacebookFixture& f, RZFacebook& fb, auto& w) {
              FakeWebViewWindow::finish(w, f.redirectWith(fb, "error=access_denied&error_description=The+user+denied"));
          },
-         QStringLiteral("The+user+denied")},
+         QStringLiteral("The+user+denied"), true},
+        {"declined without a reason",
+         [](FacebookFixture& f, RZFacebook& fb, auto& w) {
+             FakeWebViewWindow::finish(w, f.redirectWith(fb, "error=access_denied"));
+         },
+         QString(), true},
         {"state missing",
          [](FacebookFixture& f, RZFacebook& fb, auto& w) {
              FakeWebViewWindow::finish(w, f.redirectWith(fb, "access_token=stolen", false));
@@ -234,17 +248,23 @@ TEST_F(FacebookFixture, SignInEndsWithoutTokenOnRefusalForgeryCloseOrFailure)
         {"host not found", [](FacebookFixture&, RZFacebook&, auto& w) { w.events.didFailLoad(-1003); },
          vRZShareSocialErrorCannotFindHostName()},
     };
+    delegate.windowShown = [this] { return !windows->isEmpty() && windows->last()->visible; };
     for (const Case& c : cases) {
         delegate.calls.clear();
+        delegate.dismissedOverTheWindow = 0;
         keychain.items.clear();
         RZFacebook facebook(QStringLiteral("1"), &delegate);
         facebook.getAccessTokenForPermissions(false);
+        // The dialog page is up before the sign-in ends.
+        windows->last()->visible = true;
         c.play(*this, facebook, *windows->last());
+        EXPECT_EQ(delegate.dismissedOverTheWindow, 0) << c.what;
         ASSERT_FALSE(delegate.calls.isEmpty()) << c.what;
         const Call& last = delegate.calls.last();
         EXPECT_EQ(last.name, QStringLiteral("dismiss")) << c.what;
         EXPECT_FALSE(last.result.value(kRZAccessTokenValid()).toBool()) << c.what;
         EXPECT_EQ(last.result.value(kRZShareSocialErrorDescription()).toString(), c.message) << c.what;
+        EXPECT_EQ(last.result.value(kRZShareSocialSignInDeclined()).toBool(), c.declined) << c.what;
         if (!c.message.isNull() && c.message != QLatin1String("The+user+denied")) {
             EXPECT_TRUE(RZShareSocial::isMessage(last.result.value(kRZShareSocialErrorDescription()).toString(),
                                                  c.message))

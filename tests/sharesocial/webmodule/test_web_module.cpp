@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <unistd.h>
+
 #include "sharesocial/RZWebModule.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,4 +68,50 @@ TEST(WebModule, TheFirstSignInWindowLoadsTheWebEngineAndShowsPages)
     window->hide();
 
     EXPECT_NE(RZWebModule::makeTwitterWindow(), nullptr);
+}
+
+// The web engine ends the whole process when it is started as root with its
+// sandbox on; it is not started then, and the reason is given in words. The
+// sandbox is switched off only by the user, through the engine's own
+// variable, its flags or the program's arguments.
+TEST(WebModule, AsRootWithItsSandboxTheEngineIsNotStarted)
+{
+    const QStringList none;
+    struct Case {
+        unsigned user;
+        QByteArray disableSandbox;
+        QByteArray flags;
+        QStringList arguments;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0, {}, {}, none, true},
+        {0, {}, "--disable-gpu", {QStringLiteral("tessaly")}, true},
+        // A flag that only begins like the switch is another flag.
+        {0, {}, "--no-sandboxing", none, true},
+        {0, "1", {}, none, false},
+        {0, {}, "--disable-gpu --no-sandbox", none, false},
+        {0, {}, {}, {QStringLiteral("tessaly"), QStringLiteral("--no-sandbox")}, false},
+        {1000, {}, {}, none, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        SCOPED_TRACE(c.flags.toStdString() + " " + c.arguments.join(' ').toStdString());
+        const QString refusal = RZWebModule::webEngineRefusalFor(c.user, c.disableSandbox, c.flags, c.arguments);
+        EXPECT_EQ(!refusal.isEmpty(), c.refused) << refusal.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(refusal.contains(QStringLiteral("root"))) << refusal.toStdString();
+        }
+    }
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the engine's refusal is that of the root user";
+    // As the application starts: nothing switched off.
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    EXPECT_FALSE(RZWebModule::webEngineRefusal().isEmpty());
+    EXPECT_EQ(RZWebModule::makeWebViewWindow(QStringLiteral("RZFacebookWebview")), nullptr);
+    EXPECT_EQ(RZWebModule::makeTwitterWindow(), nullptr);
+    EXPECT_FALSE(webEngineLoaded());
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
 }
