@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int kStripRoom = 292;
+// The alignment bar's distance from the edge of the canvas's visible area.
+constexpr int kAlignmentBarMargin = 8;
 
 } // namespace
 
@@ -268,6 +270,7 @@ void MainWindow::buildAdditions()
     m_alignmentBar->adjustSize();
     m_alignmentBar->hide();
     m_scrollView->installEventFilter(this);
+    connect(m_scrollView, &QKScrollView::fadeRectChanged, this, [this] { placeAlignmentBar(); });
 
     // The row of buttons along the bottom bar, under the canvas: additions on
     // the left, save and share on the right.
@@ -309,7 +312,15 @@ void MainWindow::placeAlignmentBar()
     if (!m_alignmentBar)
         return;
     m_alignmentBar->adjustSize();
-    m_alignmentBar->move((m_scrollView->width() - m_alignmentBar->width()) / 2, 8);
+    // Clear of the zoom bar's place, where the pointer must reach to bring
+    // the zoom bar up: at the visible area's other edge.
+    const QRect visible = m_scrollView->viewport()->geometry();
+    const QRect zoom = m_scrollView->fadeArea();
+    const int x = visible.x() + (visible.width() - m_alignmentBar->width()) / 2;
+    const bool zoomAtTop = zoom.center().y() < visible.center().y();
+    const int y = zoomAtTop ? visible.bottom() + 1 - kAlignmentBarMargin - m_alignmentBar->height()
+                            : visible.top() + kAlignmentBarMargin;
+    m_alignmentBar->move(x, y);
     m_alignmentBar->raise();
 }
 
