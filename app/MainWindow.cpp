@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 #include "app/QKCenterShadowView.h"
 #include "app/QKMainWindowLayout.h"
 #include "app/QKNamedImage.h"
@@ -275,10 +277,7 @@ void MainWindow::buildAdditions()
     // The row of buttons along the bottom bar, under the canvas: additions on
     // the left, save and share on the right.
     auto* row = new QWidget(m_contentView);
-    const QSize size = defaultSize();
-    const int bar = m_contentView->bottomBarHeight();
-    row->setGeometry(m_centerView->x(), size.height() - bar + 3, m_centerView->width(), bar - 6);
-    m_contentView->setAutoresizingMask(row, QKMainWindowLayout::kWidthSizable | QKMainWindowLayout::kMaxYMargin);
+    m_bottomRow = row;
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
@@ -296,6 +295,10 @@ void MainWindow::buildAdditions()
     buttons->addStretch(1);
     m_zoomLabel = new QLabel(row);
     m_zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    // Room for any zoom the canvas reaches, so the row need not move when the
+    // number grows a digit.
+    m_zoomLabel->setMinimumWidth(m_zoomLabel->fontMetrics().horizontalAdvance(QStringLiteral("8888%")) + 2);
+    m_zoomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_zoomLabel->setToolTip(tr("Zoom: how large one collage pixel shows"));
     buttons->addWidget(m_zoomLabel);
     connect(m_collageShowView, &QKOpenGLView::zoomPercentChanged, m_zoomLabel,
@@ -305,6 +308,26 @@ void MainWindow::buildAdditions()
 
     m_saveMenu = new QMenu(this);
     m_saveMenu->addActions({m_savePhoto, m_printImage, m_setImageTodesktop, m_saveWithEmail});
+
+    placeBottomRow();
+    connect(m_contentView, &QKWindowContentView::frameDidChange, this, [this] { placeBottomRow(); });
+}
+
+void MainWindow::placeBottomRow()
+{
+    if (!m_bottomRow)
+        return;
+    // Under the canvas; where the window is too narrow for every button
+    // whole, the row reaches out over the bar under the strips, centred on
+    // the canvas, as far as the window's edges allow.
+    const int bar = m_contentView->bottomBarHeight();
+    const QRect centre = m_centerView->geometry();
+    const int margin = QKMainWindowLayout::kStripMargin;
+    const int need = m_bottomRow->layout() ? m_bottomRow->layout()->minimumSize().width() : 0;
+    const int width = std::min(std::max(centre.width(), need), m_contentView->width() - 2 * margin);
+    const int x = std::clamp(centre.x() - (width - centre.width()) / 2, margin,
+                             std::max(margin, m_contentView->width() - margin - width));
+    m_bottomRow->setGeometry(x, m_contentView->height() - bar + 3, width, bar - 6);
 }
 
 void MainWindow::placeAlignmentBar()

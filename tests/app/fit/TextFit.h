@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/QKElidingComboBox.h"
+#include "app/QKPopupButton.h"
 
 namespace fit_test {
 
@@ -56,26 +57,39 @@ inline std::vector<std::string> cutTexts(const QWidget* root)
             continue;
         const QFontMetrics fm = w->fontMetrics();
         if (const auto* label = qobject_cast<const QLabel*>(w)) {
-            if (label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull())
+            if (label->text().isEmpty() || !label->pixmap().isNull())
                 continue;
+            if (label->wordWrap()) {
+                // Every line it breaks into shows whole.
+                const QMargins m = label->contentsMargins();
+                const int room = label->width() - m.left() - m.right() - 2 * label->margin();
+                const QRect lines = fm.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, label->text());
+                check(w, label->text(), lines.height(), label->height() - m.top() - m.bottom() - 2 * label->margin());
+                check(w, label->text(), lines.width(), room);
+                continue;
+            }
             const QSize need = label->sizeHint();
             check(w, label->text(), need.width(), label->width());
             check(w, label->text(), fm.height(), label->height());
         } else if (const auto* push = qobject_cast<const QPushButton*>(w)) {
             if (push->text().isEmpty())
                 continue;
+            // A pop-up button shortens a long title with an ellipsis and
+            // shows it whole in its tooltip: what it shows must fit.
+            const auto* popup = qobject_cast<const QKPopupButton*>(w);
+            const QString text = popup ? popup->shownText() : push->text();
             QStyleOptionButton option;
             option.initFrom(push);
-            option.text = push->text();
+            option.text = text;
             option.icon = push->icon();
             option.iconSize = push->iconSize();
             option.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
             const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
-            int need = fm.horizontalAdvance(shown(push->text()));
+            int need = fm.horizontalAdvance(shown(text));
             if (!push->icon().isNull())
                 need += push->iconSize().width() + 4;
-            check(w, push->text(), need, contents.width());
-            check(w, push->text(), fm.height(), push->height());
+            check(w, text, need, contents.width());
+            check(w, text, fm.height(), push->height());
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
             // Tool buttons, check boxes and radio buttons.
             const auto* tool = qobject_cast<const QToolButton*>(w);
