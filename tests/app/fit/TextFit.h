@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,7 +16,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QTreeView>
 
+#include <algorithm>
 #include <string>
 
 #include "app/QKElidingComboBox.h"
@@ -120,6 +123,30 @@ inline std::vector<std::string> cutTexts(const QWidget* root)
                 if (!combo->itemIcon(i).isNull())
                     need += combo->iconSize().width() + 4;
                 check(w, text, need, field.width());
+            }
+        } else if (const auto* tree = qobject_cast<const QTreeView*>(w)) {
+            // Column titles, and what the columns after the first list (the
+            // first carries icons and indentation and is given the room left).
+            const QAbstractItemModel* model = tree->model();
+            if (!model)
+                continue;
+            const QModelIndex root = tree->rootIndex();
+            const QHeaderView* header = tree->header();
+            const int cell = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+            const int title = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < model->columnCount(root); ++c) {
+                if (tree->isColumnHidden(c) || tree->columnWidth(c) <= 0)
+                    continue;
+                if (!header->isHidden()) {
+                    const QString text = model->headerData(c, Qt::Horizontal).toString();
+                    check(w, text, header->fontMetrics().horizontalAdvance(text) + title, tree->columnWidth(c));
+                }
+                if (c == 0)
+                    continue;
+                for (int r = 0; r < std::min(model->rowCount(root), 50); ++r) {
+                    const QString text = model->index(r, c, root).data().toString();
+                    check(w, text, fm.horizontalAdvance(text) + cell, tree->columnWidth(c));
+                }
             }
         } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
             if (!group->title().isEmpty())

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QTimer>
 #include <QUuid>
 #include <QLabel>
@@ -242,6 +243,26 @@ TEST(WindowFit, EveryWindowShowsItsTextsWhole)
              return cutInShown(authoring->nameWindow());
          }},
         {"Import from Device", [&] { return cutInShown(w.d->deviceCtrler()->window()); }},
+        {"Add Photos",
+         [&] {
+             w.window.addPhotosButton()->click();
+             QFileDialog* panel = nullptr;
+             QTreeView* list = nullptr;
+             // Open, and listing the folder it opens on.
+             waitUntil([&] {
+                 panel = w.window.findChild<QFileDialog*>();
+                 list = panel ? panel->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+                 return panel && panel->isVisible() && list && list->model() &&
+                     list->model()->rowCount(list->rootIndex()) > 0;
+             });
+             if (!list)
+                 return std::vector<std::string>{"no listing"};
+             QApplication::processEvents();
+             std::vector<std::string> cut = fit_test::cutTexts(panel);
+             panel->reject();
+             QApplication::processEvents();
+             return cut;
+         }},
         {"Export",
          [&] {
              std::vector<std::string> cut;
