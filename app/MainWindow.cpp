@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 #include "app/QKCenterShadowView.h"
 #include "app/QKMainWindowLayout.h"
 #include "app/QKNamedImage.h"
@@ -28,6 +30,8 @@
 namespace {
 
 constexpr int kStripRoom = 292;
+// The alignment bar's distance from the edge of the canvas's visible area.
+constexpr int kAlignmentBarMargin = 8;
 
 } // namespace
 
@@ -272,14 +276,12 @@ void MainWindow::buildAdditions()
     m_alignmentBar->adjustSize();
     m_alignmentBar->hide();
     m_scrollView->installEventFilter(this);
+    connect(m_scrollView, &QKScrollView::fadeRectChanged, this, [this] { placeAlignmentBar(); });
 
     // The row of buttons along the bottom bar, under the canvas: additions on
     // the left, save and share on the right.
     auto* row = new QWidget(m_contentView);
-    const QSize size = defaultSize();
-    const int bar = m_contentView->bottomBarHeight();
-    row->setGeometry(m_centerView->x(), size.height() - bar + 3, m_centerView->width(), bar - 6);
-    m_contentView->setAutoresizingMask(row, QKMainWindowLayout::kWidthSizable | QKMainWindowLayout::kMaxYMargin);
+    m_bottomRow = row;
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
@@ -297,6 +299,10 @@ void MainWindow::buildAdditions()
     buttons->addStretch(1);
     m_zoomLabel = new QLabel(row);
     m_zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    // Room for any zoom the canvas reaches, so the row need not move when the
+    // number grows a digit.
+    m_zoomLabel->setMinimumWidth(m_zoomLabel->fontMetrics().horizontalAdvance(QStringLiteral("8888%")) + 2);
+    m_zoomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_zoomLabel->setToolTip(tr("Zoom: how large one collage pixel shows"));
     buttons->addWidget(m_zoomLabel);
     connect(m_collageShowView, &QKOpenGLView::zoomPercentChanged, m_zoomLabel,
@@ -306,6 +312,26 @@ void MainWindow::buildAdditions()
 
     m_saveMenu = new QMenu(this);
     m_saveMenu->addActions({m_savePhoto, m_printImage, m_setImageTodesktop, m_saveWithEmail});
+
+    placeBottomRow();
+    connect(m_contentView, &QKWindowContentView::frameDidChange, this, [this] { placeBottomRow(); });
+}
+
+void MainWindow::placeBottomRow()
+{
+    if (!m_bottomRow)
+        return;
+    // Under the canvas; where the window is too narrow for every button
+    // whole, the row reaches out over the bar under the strips, centred on
+    // the canvas, as far as the window's edges allow.
+    const int bar = m_contentView->bottomBarHeight();
+    const QRect centre = m_centerView->geometry();
+    const int margin = QKMainWindowLayout::kStripMargin;
+    const int need = m_bottomRow->layout() ? m_bottomRow->layout()->minimumSize().width() : 0;
+    const int width = std::min(std::max(centre.width(), need), m_contentView->width() - 2 * margin);
+    const int x = std::clamp(centre.x() - (width - centre.width()) / 2, margin,
+                             std::max(margin, m_contentView->width() - margin - width));
+    m_bottomRow->setGeometry(x, m_contentView->height() - bar + 3, width, bar - 6);
 }
 
 void MainWindow::placeAlignmentBar()
@@ -313,7 +339,15 @@ void MainWindow::placeAlignmentBar()
     if (!m_alignmentBar)
         return;
     m_alignmentBar->adjustSize();
-    m_alignmentBar->move((m_scrollView->width() - m_alignmentBar->width()) / 2, 8);
+    // Clear of the zoom bar's place, where the pointer must reach to bring
+    // the zoom bar up: at the visible area's other edge.
+    const QRect visible = m_scrollView->viewport()->geometry();
+    const QRect zoom = m_scrollView->fadeArea();
+    const int x = visible.x() + (visible.width() - m_alignmentBar->width()) / 2;
+    const bool zoomAtTop = zoom.center().y() < visible.center().y();
+    const int y = zoomAtTop ? visible.bottom() + 1 - kAlignmentBarMargin - m_alignmentBar->height()
+                            : visible.top() + kAlignmentBarMargin;
+    m_alignmentBar->move(x, y);
     m_alignmentBar->raise();
 }
 

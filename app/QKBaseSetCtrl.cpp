@@ -65,10 +65,13 @@ int intValue(const QLineEdit* field)
     return ok ? static_cast<int>(value) : 0;
 }
 
-// A value as "%g" shows it.
-QString g(double value)
+// A side as "%d" shows it: the whole pixels the fields take (they accept
+// digits only), truncated as an integer value reads it.
+QString wholePixels(double value)
 {
-    return QString::asprintf("%g", value);
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    return QString::number(static_cast<qint64>(std::clamp(std::trunc(value), -1e15, 1e15)));
 }
 
 // A slider's value as the float the original's sliders answer.
@@ -165,13 +168,19 @@ QWidget* QKBaseSetCtrl::loadView()
 
     // Canvas size.
     auto* sizeBox = new QGroupBox(QStringLiteral("Canvas Size"));
-    auto* sizeForm = new QFormLayout(sizeBox);
+    // The rows, then the device line, which takes a second line for a long
+    // preset name: a box layout gives it the height its lines need.
+    auto* sizeColumn = new QVBoxLayout(sizeBox);
+    auto* sizeForm = new QFormLayout;
+    sizeColumn->addLayout(sizeForm);
     _SizeButton = new QKPopupButton;
     _SizeButton->setText(QString::fromLatin1(kUserDefined));
     _SizeButton->setObjectName(QStringLiteral("_SizeButton"));
     _sizeMenu = new QMenu(_SizeButton);
     _sizeMenu->setObjectName(QStringLiteral("_sizeMenu"));
-    sizeForm->addRow(QStringLiteral("Size:"), _SizeButton);
+    // Preset names are long: the button, which names the size itself under
+    // the box's title, has the whole width of the box.
+    sizeForm->addRow(_SizeButton);
 
     auto* digits = new QKTextFieldFormat(view);
     _tfCanvasWidth = new QLineEdit;
@@ -217,7 +226,7 @@ QWidget* QKBaseSetCtrl::loadView()
     _tfAdapteDevice = new QLabel;
     _tfAdapteDevice->setObjectName(QStringLiteral("_tfAdapteDevice"));
     _tfAdapteDevice->setWordWrap(true);
-    sizeForm->addRow(_tfAdapteDevice);
+    sizeColumn->addWidget(_tfAdapteDevice);
     column->addWidget(sizeBox);
 
     // Fill colour and method.
@@ -338,8 +347,8 @@ void QKBaseSetCtrl::menuItemAction(const QString& title)
     _tfCanvasHeight->setEnabled(false);
     _SizeButton->setText(platform::menuTitle(title));
     const QSizeF size = QKCanvasSize::canvasSize()->sizeFromDescription(title);
-    _tfCanvasWidth->setText(g(size.width()));
-    _tfCanvasHeight->setText(g(size.height()));
+    _tfCanvasWidth->setText(wholePixels(size.width()));
+    _tfCanvasHeight->setText(wholePixels(size.height()));
     const platform::Size chosen{size.width(), size.height()};
     if (chosen != _canvasSize) {
         _canvasSize = chosen;
@@ -371,7 +380,7 @@ void QKBaseSetCtrl::imgeSizeChange()
     checkSizeValue();
     const platform::Size typed{static_cast<double>(intValue(_tfCanvasWidth)),
                                static_cast<double>(intValue(_tfCanvasHeight))};
-    const QString preset = QKCanvasSize::canvasSize()->deviceNameFromSize(QSizeF(typed.width, typed.height));
+    const QString preset = QKCanvasSize::canvasSize()->sizeNameFromSize(QSizeF(typed.width, typed.height));
     _SizeButton->setText(platform::menuTitle(preset.isNull() ? QString::fromLatin1(kUserDefined) : preset));
     if (typed != _canvasSize) {
         _canvasSize = typed;
@@ -415,14 +424,14 @@ void QKBaseSetCtrl::canvasAspect(int column)
         return;
     }
     std::swap(_canvasWidth, _canvasHeight);
-    _tfCanvasWidth->setText(QString::number(static_cast<int>(_canvasWidth)));
-    _tfCanvasHeight->setText(QString::number(static_cast<int>(_canvasHeight)));
+    _tfCanvasWidth->setText(wholePixels(_canvasWidth));
+    _tfCanvasHeight->setText(wholePixels(_canvasHeight));
     // The canvas turns with its output size: the size last sent and the
     // labels naming it turn too.
     std::swap(_canvasSize.width, _canvasSize.height);
-    const QString preset =
-        QKCanvasSize::canvasSize()->deviceNameFromSize(QSizeF(_canvasWidth, _canvasHeight));
-    _SizeButton->setText(preset.isNull() ? QString::fromLatin1(kUserDefined) : preset);
+    // The preset named as the canvas now stands, turned with it.
+    const QString preset = QKCanvasSize::canvasSize()->sizeNameFromSize(QSizeF(_canvasWidth, _canvasHeight));
+    _SizeButton->setText(platform::menuTitle(preset.isNull() ? QString::fromLatin1(kUserDefined) : preset));
     if (preset.isNull())
         _tfAdapteDevice->clear();
     else
@@ -512,15 +521,18 @@ void QKBaseSetCtrl::templateCategoryChanged(const QString& identify)
         return;
     const platform::Size size = templ->canvasSize();
     _canvasSize = size;
-    const QString preset = QKCanvasSize::canvasSize()->deviceNameFromSize(QSizeF(size.width, size.height));
-    _SizeButton->setText(platform::menuTitle(preset.isNull() ? QString::fromLatin1(kUserDefined) : preset));
+    const QKCanvasSize* presets = QKCanvasSize::canvasSize();
+    const QString preset = presets->deviceNameFromSize(QSizeF(size.width, size.height));
+    // The title and label name the preset with the sides the canvas has.
+    const QString shownPreset = presets->sizeNameFromSize(QSizeF(size.width, size.height));
+    _SizeButton->setText(platform::menuTitle(preset.isNull() ? QString::fromLatin1(kUserDefined) : shownPreset));
     _canvasWidth = size.width;
     _canvasHeight = size.height;
-    _tfCanvasWidth->setText(g(size.width));
-    _tfCanvasHeight->setText(g(size.height));
+    _tfCanvasWidth->setText(wholePixels(size.width));
+    _tfCanvasHeight->setText(wholePixels(size.height));
     setCanvasAspect(size.width >= size.height ? 0 : 1);
     if (!preset.isNull()) {
-        _tfAdapteDevice->setText(QStringLiteral("Specific for %1").arg(preset));
+        _tfAdapteDevice->setText(QStringLiteral("Specific for %1").arg(shownPreset));
         const int item = _btnSelectCanvasSize->findText(preset);
         if (item >= 0)
             _btnSelectCanvasSize->setCurrentIndex(item);

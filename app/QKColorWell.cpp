@@ -60,10 +60,15 @@ void QKColorWell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect frame = rect().adjusted(0, 0, -1, -1);
-    painter.fillRect(frame, QColor(250, 250, 250));
-    painter.setPen(QColor(150, 150, 150));
+    // A well that cannot be used looks it, as the panel's other controls do:
+    // the ground of a disabled control, a faint frame and a washed-out colour.
+    const bool enabled = isEnabled();
+    painter.fillRect(frame, enabled ? QColor(250, 250, 250) : palette().color(QPalette::Disabled, QPalette::Window));
+    painter.setPen(enabled ? QColor(150, 150, 150) : QColor(205, 205, 205));
     painter.drawRect(frame);
     const QRect swatch = frame.adjusted(4, 4, -3, -3);
+    if (!enabled)
+        painter.setOpacity(0.3);
     // A checkerboard shows through translucent colours.
     if (m_color.alpha() < 255) {
         for (int y = swatch.top(); y <= swatch.bottom(); y += 4)

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "app/QKFileDialogFit.h"
 #include "model/QKResourceMgr.h"
 #include "model/vocabulary/QKLocalizedString.h"
 
@@ -31,7 +32,8 @@ QKElementImport::OpenPanel QKElementImport::fileDialogOpenPanel()
                 grid->addWidget(kept, grid->rowCount(), 0, 1, grid->columnCount());
             kept->show();
         }
-        panel->resize(panel->width(), 500);
+        // Room for its columns, sidebar and filter, as the other open panels have.
+        fitFileDialog(panel);
         QObject::connect(panel, &QFileDialog::finished, panel, [panel, kept, done](int result) {
             // The accessory belongs to its controller, not to the dialog.
             if (kept) {

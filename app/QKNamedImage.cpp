@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <array>
 #include <future>
 #include <system_error>
 #include <unordered_map>
@@ -70,6 +71,22 @@ QImage checkBox(bool checked)
 const QSize kTipsSize(1000, 700);
 const QRectF kStartHint(250, 560, 500, 60);
 
+struct TipsHint {
+    QRectF rect;
+    const char* text;
+};
+
+const std::array<TipsHint, 4>& tipsHints()
+{
+    static const std::array<TipsHint, 4> hints{{
+        {{40, 60, 300, 90}, "Choose a template or your photos here"},
+        {{350, 260, 300, 120}, "Drag photos onto the collage, then click a photo to edit it"},
+        {{660, 60, 300, 90}, "Change the canvas, background, borders and calendar here"},
+        {kStartHint, "Click anywhere to start"},
+    }};
+    return hints;
+}
+
 QImage tipsImage()
 {
     QImage image = blank(kTipsSize.width(), kTipsSize.height());
@@ -80,31 +97,24 @@ QImage tipsImage()
     font.setPixelSize(22);
     painter.setFont(font);
     painter.setPen(QColor(255, 255, 255));
-    struct Hint {
-        QRectF rect;
-        const char* text;
-    };
-    const Hint hints[] = {
-        {{40, 60, 300, 90}, "Choose a template or your photos here"},
-        {{350, 260, 300, 120}, "Drag photos onto the collage, then click a photo to edit it"},
-        {{660, 60, 300, 90}, "Change the canvas, background, borders and calendar here"},
-        {kStartHint, "Click anywhere to start"},
-    };
-    for (const Hint& hint : hints) {
+    for (const TipsHint& hint : tipsHints()) {
         painter.setBrush(QColor(255, 255, 255, 30));
         painter.setPen(QPen(QColor(255, 255, 255, 200), 2, Qt::DashLine));
         painter.drawRoundedRect(hint.rect, 10, 10);
         painter.setPen(QColor(255, 255, 255));
         // A smaller size for a hint whose wrapped lines would cross its box
         // (font metrics differ from one installed Arial stand-in to another).
+        // Measured by the painter that draws it: the picture's own metrics,
+        // not the screen's, decide where its lines break.
         const QRectF inner = hint.rect.adjusted(12, 8, -12, -8);
         const int flags = Qt::AlignCenter | Qt::TextWordWrap;
         const QString text = QString::fromLatin1(hint.text);
         QFont fitted = font;
-        while (fitted.pixelSize() > 10 &&
-               QFontMetricsF(fitted).boundingRect(inner, flags, text).height() > inner.height())
-            fitted.setPixelSize(fitted.pixelSize() - 1);
         painter.setFont(fitted);
+        while (fitted.pixelSize() > 10 && !inner.contains(painter.boundingRect(inner, flags, text))) {
+            fitted.setPixelSize(fitted.pixelSize() - 1);
+            painter.setFont(fitted);
+        }
         painter.drawText(inner, flags, text);
     }
     return image;
@@ -285,6 +295,14 @@ QRectF QKNamedImage::tipsStartHintIn(const QSizeF& shown)
     const double sx = shown.width() / kTipsSize.width();
     const double sy = shown.height() / kTipsSize.height();
     return QRectF(kStartHint.x() * sx, kStartHint.y() * sy, kStartHint.width() * sx, kStartHint.height() * sy);
+}
+
+QList<QRectF> QKNamedImage::tipsHintBoxes()
+{
+    QList<QRectF> boxes;
+    for (const TipsHint& hint : tipsHints())
+        boxes.append(hint.rect);
+    return boxes;
 }
 
 QIcon QKNamedImage::applicationIcon()

@@ -31,6 +31,9 @@ public:
     // Where the tips picture's "Click anywhere to start" hint lands when the
     // picture is stretched over `shown` (y down).
     static QRectF tipsStartHintIn(const QSizeF& shown);
+    // The dashed boxes of the tips picture's hints, in the picture's own
+    // pixels; each hint's text lies inside its box.
+    static QList<QRectF> tipsHintBoxes();
 
 private:
     static QImage draw(const QString& name);

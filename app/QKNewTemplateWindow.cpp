@@ -24,6 +24,9 @@ constexpr int kWidth = 400;
 constexpr int kRowY[] = {20, 50, 80, 110, 140};
 constexpr int kButtonsY = 180;
 constexpr int kHeight = 220;
+// The sub-category row's share of the window: the rows below it close up
+// when it is hidden.
+constexpr int kSubRowHeight = kRowY[3] - kRowY[2];
 
 void selectFirst(QComboBox* box)
 {
@@ -94,6 +97,7 @@ QDialog* QKNewTemplateWindow::window()
     _okBtn->move(140 + field - _okBtn->width(), kButtonsY);
     _cancelBtn->move(_okBtn->x() - 10 - _cancelBtn->width(), kButtonsY);
     window->setFixedSize(140 + field + kWidth - 380, kHeight);
+    layOutRows();
     return m_window;
 }
 
@@ -123,6 +127,7 @@ void QKNewTemplateWindow::fillSubCombo(const QStringList& names)
     _secCategory->addItems(names);
     selectFirst(_secCategory);
     _secCategory->setVisible(!names.isEmpty());
+    layOutRows();
 }
 
 void QKNewTemplateWindow::reLoadData()
@@ -181,6 +186,7 @@ void QKNewTemplateWindow::reloadSubCategory(const QString& mainCategory)
         _categoryDelegate ? _categoryDelegate->QK_TemplateSubCategory(mainCategory) : QStringList();
     if (names.isEmpty()) {
         _secCategory->setVisible(false);
+        layOutRows();
         return;
     }
     _subCategory = names;
@@ -231,14 +237,26 @@ void QKNewTemplateWindow::setCategoryHidden(bool hidden)
     m_categoryHidden = hidden;
     _category->setVisible(!hidden);
     _categoryTitle->setVisible(!hidden);
-    // y up: the rows below rise by 26 when hiding; y down they move up.
-    const int dy = hidden ? -kKindRowHeight : kKindRowHeight;
-    for (QWidget* view : {static_cast<QWidget*>(_nameTitle), static_cast<QWidget*>(_templateName),
-                          static_cast<QWidget*>(_cancelBtn), static_cast<QWidget*>(_okBtn)})
-        view->move(view->x(), view->y() + dy);
-    // The window's top edge stays; only its height changes.
-    m_window->setFixedSize(m_window->width(), m_window->height() + dy);
+    layOutRows();
     m_window->update();
+}
+
+void QKNewTemplateWindow::layOutRows()
+{
+    if (!m_window || !_okBtn)
+        return;
+    // Each hidden row closes up: the rows below it rise by its height (y up;
+    // y down they move up) and the window, whose top edge stays, is lower by
+    // as much.
+    const int subRise = _secCategory->isHidden() ? kSubRowHeight : 0;
+    const int kindRise = m_categoryHidden ? kKindRowHeight : 0;
+    _categoryTitle->move(_categoryTitle->x(), kRowY[3] - subRise);
+    _category->move(_category->x(), kRowY[3] - subRise);
+    for (QWidget* view : {static_cast<QWidget*>(_nameTitle), static_cast<QWidget*>(_templateName)})
+        view->move(view->x(), kRowY[4] - subRise - kindRise);
+    for (QWidget* view : {static_cast<QWidget*>(_cancelBtn), static_cast<QWidget*>(_okBtn)})
+        view->move(view->x(), kButtonsY - subRise - kindRise);
+    m_window->setFixedSize(m_window->width(), kHeight - subRise - kindRise);
 }
 
 void QKNewTemplateWindow::showWindow()

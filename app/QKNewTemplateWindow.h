@@ -21,7 +21,7 @@ class QKTempalteCategoryDelegate;
 //
 // Rows are placed by hand in a window whose top edge stays put: hiding the
 // kind row moves the rows below it up by 26 points and makes the window 26
-// points lower.
+// points lower; a hidden sub-category row closes up the same way.
 class QKNewTemplateWindow : public QObject, public QKNewTemplateWindowInterface {
     Q_OBJECT
 
@@ -67,6 +67,8 @@ private:
     void windowDidLoad();
     void checkSecData();
     void fillSubCombo(const QStringList& names);
+    // Places the rows under the category from which of them are shown.
+    void layOutRows();
 
     QPointer<QDialog> m_window;
     QComboBox* _templateSize = nullptr;

@@ -3,6 +3,10 @@
 #include <QColorDialog>
 #include <QSignalBlocker>
 #include <QFontDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "app/QKColorWell.h"
 
@@ -11,7 +15,37 @@ QKTextPanelQtDialogs::~QKTextPanelQtDialogs()
     delete m_fontPanel.data();
 }
 
-void QKTextPanelQtDialogs::showFontPanel(const std::optional<QFont>& preset, std::function<void(const QFont&)> picked)
+QPoint QKTextPanelQtDialogs::placeClearOf(const QSize& size, const QRect& keepClear, const QRect& screen)
+{
+    constexpr int kGap = 16;
+    const auto clampX = [&](int x) { return std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())); };
+    const auto clampY = [&](int y) { return std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())); };
+    const QPoint candidates[] = {
+        {keepClear.right() + 1 + kGap, clampY(keepClear.top())},
+        {keepClear.left() - kGap - size.width(), clampY(keepClear.top())},
+        {clampX(keepClear.center().x() - size.width() / 2), keepClear.bottom() + 1 + kGap},
+        {clampX(keepClear.center().x() - size.width() / 2), keepClear.top() - kGap - size.height()},
+    };
+    for (const QPoint& at : candidates)
+        if (screen.contains(QRect(at, size)))
+            return at;
+    // No side has room: kept on the screen, covering as little as can be.
+    QPoint best;
+    qint64 least = -1;
+    for (const QPoint& at : candidates) {
+        const QPoint kept(clampX(at.x()), clampY(at.y()));
+        const QRect covered = QRect(kept, size).intersected(keepClear);
+        const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (least < 0 || area < least) {
+            least = area;
+            best = kept;
+        }
+    }
+    return best;
+}
+
+void QKTextPanelQtDialogs::showFontPanel(const std::optional<QFont>& preset, std::function<void(const QFont&)> picked,
+                                         const QRect& keepClear)
 {
     if (!m_fontPanel) {
         m_fontPanel = new QFontDialog;
@@ -28,6 +62,17 @@ void QKTextPanelQtDialogs::showFontPanel(const std::optional<QFont>& preset, std
                          if (picked)
                              picked(font);
                      });
+    if (keepClear.isValid()) {
+        // Beside the text it edits, which stays in sight while fonts are tried.
+        QScreen* screen = QGuiApplication::screenAt(keepClear.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            if (!m_fontPanel->isVisible())
+                m_fontPanel->adjustSize();
+            m_fontPanel->move(placeClearOf(m_fontPanel->frameGeometry().size(), keepClear, screen->availableGeometry()));
+        }
+    }
     m_fontPanel->show();
     m_fontPanel->raise();
     m_fontPanel->activateWindow();

@@ -57,7 +57,7 @@ platform::Font QKTextTemplateCtrl::presetFontFor(const platform::AttributedStrin
     return font->toFont();
 }
 
-void QKTextTemplateCtrl::popFontPanel(const std::shared_ptr<QKText>& text)
+void QKTextTemplateCtrl::popFontPanel(const std::shared_ptr<QKText>& text, const QRect& keepClear)
 {
     if (!text)
         return;
@@ -71,10 +71,13 @@ void QKTextTemplateCtrl::popFontPanel(const std::shared_ptr<QKText>& text)
         preset = QKText::fontForDrawing(font);
     }
     QPointer<QKTextTemplateCtrl> self(this);
-    dialogs().showFontPanel(preset, [self](const QFont& font) {
-        if (self)
-            self->changeFont(font);
-    });
+    dialogs().showFontPanel(
+        preset,
+        [self](const QFont& font) {
+            if (self)
+                self->changeFont(font);
+        },
+        keepClear);
 }
 
 void QKTextTemplateCtrl::popupColorPanel()

@@ -26,7 +26,7 @@ public:
     // Tests stand in for the panels; the Qt dialogs otherwise.
     void setDialogs(std::unique_ptr<QKTextPanelDialogs> dialogs);
 
-    void popFontPanel(const std::shared_ptr<QKText>& text) override;
+    void popFontPanel(const std::shared_ptr<QKText>& text, const QRect& keepClear = QRect()) override;
     void popupColorPanel() override;
 
     // The panels' changes.

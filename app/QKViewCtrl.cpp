@@ -6,6 +6,7 @@
 #include <QGridLayout>
 
 #include "app/QKBackGroundView.h"
+#include "app/QKFileDialogFit.h"
 #include "model/QKResourceMgr.h"
 
 QKViewCtrl::QKViewCtrl(const QString& nibName, QObject* parent) : QObject(parent), m_nibName(nibName) {}
@@ -53,7 +54,8 @@ void QKViewCtrl::addResources()
             grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
         accessory->show();
     }
-    panel->resize(panel->width(), 500);
+    // Room for its columns, sidebar and filter, as the other open panels have.
+    fitFileDialog(panel);
 
     QPointer<QKViewCtrl> self(this);
     connect(panel, &QFileDialog::finished, this, [self, panel, accessory](int result) {

@@ -123,7 +123,9 @@ public:
     // Repositions the scene of element `index` from the element under the
     // current transform, without re-rendering it. The rectangle is not read.
     void updateSceneAt_withPosition(qint64 index, const platform::Rect& unused = {});
-    // The only redraw request of the canvas half.
+    // The only redraw request of the canvas half; every editing command ends
+    // with it, so it also puts the outlines and the edit toolbar back on the
+    // selection (showSelectionMarks).
     void updateDrawTemplateImage();
     // Selection reset.
     void restoreData();
@@ -179,6 +181,11 @@ public:
     // One outline per listed element (-1 skipped), replacing the outline
     // manager's list.
     void selectPaths(const QList<qint64>& indexes);
+    // The outlines and the edit toolbar are drawn from the selection and its
+    // elements' geometry, never kept apart from them: rebuilds the outlines
+    // and, while the toolbar is shown, places it under the selected element
+    // again (or takes it away when nothing is selected).
+    void showSelectionMarks();
 
     // ==== Canvas clipboard ===================================================
     void openGLViewCopy(QKCanvasViewInterface* sender) override;
@@ -308,9 +315,11 @@ public:
     // slot `index` to photo mode and every other slot to frame mode. Answers
     // the slots whose mode changed: their scenes still show the old look.
     QList<qint64> updateDrawBorderType_withType(qint64 index, std::int32_t type);
-    // Shows the element just added and selected as the selection: outline,
-    // edit toolbar and panels.
-    void selectAddedElement();
+    // Shows the element just added (or filled by a drop) and selected as the
+    // selection: outline, edit toolbar and panels. `group`: the elements just
+    // added together (a paste of several) stay the multiple selection, the
+    // first of them its reference for alignment.
+    void selectAddedElement(bool group = false);
     // Keeps the zoom bar clear of the selection.
     void setScalingFadeFrame();
     // The resource type code of the panel that edits element `index`; a

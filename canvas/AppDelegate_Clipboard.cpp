@@ -210,6 +210,7 @@ void AppDelegate::openGLViewPaste_atMousePoint(QKCanvasViewInterface*, const pla
             photo->setResourcePos(transform_withRect(fit, photo->resourcePos()));
     }
 
+    bool anyAdded = false;
     for (const auto& element : pasted) {
         stopEditText();
         bool added = false;
@@ -221,13 +222,18 @@ void AppDelegate::openGLViewPaste_atMousePoint(QKCanvasViewInterface*, const pla
             added = templ->addCalendarToTemplateLickBorder(element);
         if (!added)
             continue;
+        anyAdded = true;
         _selBorderIndex = templ->borderCount() - 1;
         addTextureAt(_selBorderIndex);
         if (n > 1)
             _mulBorderIndexs.append(_selBorderIndex);
     }
 
-    updateSelectPath();
+    // What was pasted is the selection: a single element alone (a multiple
+    // selection left standing would keep the outlines elsewhere), several
+    // as the multiple selection.
+    if (anyAdded)
+        selectAddedElement(n > 1);
     updateDrawTemplateImage();
     setBEdit(true);
 }

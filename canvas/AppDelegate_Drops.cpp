@@ -246,8 +246,18 @@ void AppDelegate::dropImageToBorder_sender_withMouseLoction(const QStringList& i
     fillBorders_withPhotos(targets, photos);
     const QStringList used = photos.mid(0, std::min(targets.size(), photos.size()));
 
+    // A drop onto another slot moves the selection there, as a click would:
+    // outline, toolbar and panels go with it, and a slot left in photo mode
+    // goes back to its normal look. New slots end with nothing selected.
+    const bool moved = selection != _selBorderIndex;
     _selBorderIndex = selection;
-    setEditToolBarFrame();
+    if (moved && selection >= 0) {
+        selectAddedElement();
+    } else {
+        if (selection == -1)
+            _mulBorderIndexs.clear();
+        setEditToolBarFrame();
+    }
     _collageInstance->addMatIDToList(used);
     _collageInstance->modifyResources_statusIsChanged(targets, true);
     setAddResourceFlag_withBorders(false, targets);
@@ -384,7 +394,7 @@ void AppDelegate::dropTextToCollage_sender(const QVariantList& text, QKCanvasVie
             // Its scene shows nothing while the editor shows the text; it is
             // there so that every later element keeps scene index + 1.
             addTextureAt(_selBorderIndex);
-            updateSelectPath();
+            selectAddedElement();
         }
     }
     updateDrawTemplateImage();
@@ -518,7 +528,7 @@ void AppDelegate::addCalendarToTemplate()
     setBEdit(true);
 }
 
-void AppDelegate::selectAddedElement()
+void AppDelegate::selectAddedElement(bool group)
 {
     // The new element is the selection in every way the user sees: its
     // outline, its own edit toolbar (not the previous element's, whose
@@ -526,7 +536,10 @@ void AppDelegate::selectAddedElement()
     // slot left in photo mode goes back to its normal look.
     for (qint64 left : updateDrawBorderType_withType(_selBorderIndex, TSYBorderLayout::kFrameMode))
         changeTextureAt(left);
-    _mulBorderIndexs.clear();
+    if (!group)
+        _mulBorderIndexs.clear();
+    else if (!_mulBorderIndexs.isEmpty())
+        _firstIndexOfMulSelect = _mulBorderIndexs.first();
     updateSelectPath();
     setEditToolBarFrame();
     sendSelBorderChangedNotification(_selBorderIndex);

@@ -1,6 +1,7 @@
 #include "canvas/AppDelegate.h"
 
 #include <QAbstractScrollArea>
+#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,6 +50,22 @@ void setDrawTypes(QKTemplateInstance& document, qint64 index, std::int32_t type)
             slot->setBorderDrawType(i == index ? TSYBorderLayout::kPhotoMode : TSYBorderLayout::kFrameMode);
         }
     }
+}
+
+// Where a rectangle of canvas-view space, turned by `degrees` about its
+// centre, shows on screen (global pixels); empty without a canvas widget.
+QRect shownOnScreen(QKCanvasViewInterface* view, const platform::Rect& rect, double degrees)
+{
+    QWidget* canvas = view ? view->widget() : nullptr;
+    if (!canvas)
+        return {};
+    const QRectF inWidget = view->widgetRectOfViewRect(rect);
+    QTransform turn;
+    turn.translate(inWidget.center().x(), inWidget.center().y());
+    turn.rotate(-degrees);
+    turn.translate(-inWidget.center().x(), -inWidget.center().y());
+    const QRect shown = turn.mapRect(inWidget).toAlignedRect();
+    return QRect(canvas->mapToGlobal(shown.topLeft()), shown.size());
 }
 
 std::int32_t effectTypeForCode(std::int32_t code)
@@ -291,7 +308,8 @@ void AppDelegate::editToolBarActionChanged(std::int32_t code)
         return;
     case QKEditToolBar::kFont:
         if (const auto text = std::dynamic_pointer_cast<QKText>(element); text && _textPanel)
-            _textPanel->popFontPanel(text);
+            _textPanel->popFontPanel(text, shownOnScreen(m_collageShowView, borderViewRectAt(_selBorderIndex),
+                                                         _bTextEdit ? 0 : text->resourceRotateDegree()));
         return;
     case QKEditToolBar::kColor:
         if (_textPanel)

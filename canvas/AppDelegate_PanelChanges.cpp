@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "canvas/QKFontAttributesSender.h"
-#include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
 #include "model/QKLayout.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/QKResourceMgr.h"
@@ -181,9 +180,9 @@ void AppDelegate::canvasSizeChanged(const platform::Size& size, const QString& m
     }
     fitCollageToView();
     openglDatasource();
+    // The selection stays, and its outlines with it, where the new canvas
+    // puts its elements.
     updateDrawTemplateImage();
-    // The outlines go until the next selection; the selected index stays.
-    QKOpenGLSelectPathMgr::shareSelectPathMgr()->updateSelectPaths({});
     setBEdit(true);
 }
 

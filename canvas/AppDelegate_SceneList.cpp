@@ -244,6 +244,7 @@ void AppDelegate::updateSceneAt_withPosition(qint64 index, const platform::Rect&
 
 void AppDelegate::updateDrawTemplateImage()
 {
+    showSelectionMarks();
     if (m_collageShowView)
         m_collageShowView->setNeedsDisplay(true);
 }
@@ -325,10 +326,9 @@ void AppDelegate::windowDidResize()
 
 void AppDelegate::canvasDidLayOut()
 {
-    // The edit toolbar keeps its place under the selection, which the new
-    // layout has moved; left where it was it would lie over the element.
-    if (_editToolBarView && _editToolBarView->hasSuperview())
-        setEditToolBarFrame();
+    // The new layout has moved the selection on screen: its outlines and the
+    // edit toolbar under it follow.
+    showSelectionMarks();
 }
 
 std::optional<platform::Color> AppDelegate::canvasColor()

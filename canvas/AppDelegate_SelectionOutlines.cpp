@@ -1,5 +1,7 @@
 #include "canvas/AppDelegate.h"
 
+#include "canvas/QKEditToolBarInterface.h"
+
 #include "canvas/QKOpenGL/QKOpenGLSelectPath.h"
 #include "canvas/QKOpenGL/QKOpenGLSelectPathMgr.h"
 #include "model/QKTemplateInstance.h"
@@ -36,4 +38,11 @@ void AppDelegate::selectPaths(const QList<qint64>& indexes)
         paths.append(path);
     }
     QKOpenGLSelectPathMgr::shareSelectPathMgr()->updateSelectPaths(paths);
+}
+
+void AppDelegate::showSelectionMarks()
+{
+    updateSelectPath();
+    if (_editToolBarView && _editToolBarView->hasSuperview())
+        setEditToolBarFrame();
 }

@@ -105,8 +105,14 @@ platform::Rect QKScrollView::scalingViewFrameToScrollViewContent() const
 void QKScrollView::setFadeRect(const platform::Rect& rect)
 {
     _fadeRect = rect;
-    scaleChangeView()->setGeometry(platform::yUpToImageRect(rect, height()).toRect());
+    scaleChangeView()->setGeometry(fadeArea());
     _scaleChangeView->raise();
+    emit fadeRectChanged();
+}
+
+QRect QKScrollView::fadeArea() const
+{
+    return platform::yUpToImageRect(_fadeRect, height()).toRect();
 }
 
 void QKScrollView::mouseMovedAt(const platform::Point& point)

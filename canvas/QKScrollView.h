@@ -43,6 +43,13 @@ public:
     // fade rectangle, hides it otherwise.
     void mouseMovedAt(const platform::Point& point);
     void setScaleChangeViewDefault();
+    // The fade rectangle in widget coordinates (y down): what other floating
+    // bars keep clear of, so that the pointer can reach it.
+    QRect fadeArea() const;
+
+signals:
+    // The zoom bar's place (the fade rectangle) moved.
+    void fadeRectChanged();
 
 signals:
     // The scroll view changed size and has laid its document out for it.

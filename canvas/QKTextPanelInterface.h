@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <memory>
 
 class QKText;
@@ -12,6 +14,8 @@ class QKTextPanelInterface {
 public:
     virtual ~QKTextPanelInterface() = default;
 
-    virtual void popFontPanel(const std::shared_ptr<QKText>& text) = 0;
+    // `keepClear`: where the text shows on screen (global pixels), which the
+    // font panel leaves free; none when unknown.
+    virtual void popFontPanel(const std::shared_ptr<QKText>& text, const QRect& keepClear = QRect()) = 0;
     virtual void popupColorPanel() = 0;
 };

@@ -143,6 +143,23 @@ QSizeF QKCanvasSize::sizeFromDescription(const QString& description) const
     return defaultSupportSize();
 }
 
+QString QKCanvasSize::sizeNameFromSize(const QSizeF& size) const
+{
+    const double w = std::trunc(size.width());
+    const double h = std::trunc(size.height());
+    for (const auto& preset : _canvasSizeArr) {
+        const double pw = std::trunc(preset.widthInPixes());
+        const double ph = std::trunc(preset.heightInPixes());
+        if (pw == w && ph == h)
+            return preset.description();
+        if (pw == h && ph == w)
+            return QKCanvasSizeInternal(preset.height(), preset.width(), preset.unitType(), preset.prefixName(),
+                                        preset.propertyList())
+                .description();
+    }
+    return QString();
+}
+
 QString QKCanvasSize::deviceNameFromSize(const QSizeF& size) const
 {
     // Truncated as doubles: the same as comparing integers for every size a

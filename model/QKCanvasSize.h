@@ -26,6 +26,10 @@ public:
     QSizeF sizeFromDescription(const QString& description) const;
     // Null when no preset has that size in either orientation.
     QString deviceNameFromSize(const QSizeF& size) const;
+    // The same preset named for the size as it stands: a preset that matches
+    // only when turned gives its description with the sides turned ("Website:
+    // 600*800 pixel" for 600 x 800). Null when no preset matches.
+    QString sizeNameFromSize(const QSizeF& size) const;
 
     const QList<QKCanvasSizeInternal>& canvasSizeArr() const { return _canvasSizeArr; }
 

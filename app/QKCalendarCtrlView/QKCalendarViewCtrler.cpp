@@ -69,6 +69,14 @@ QButtonGroup* makeSegments(QWidget* parent, QHBoxLayout* row, QList<QPointer<QWi
     return group;
 }
 
+// A side as the size fields show it: "%d", whole points.
+QString shownSide(double side)
+{
+    if (!std::isfinite(side))
+        return QStringLiteral("0");
+    return QString::number(static_cast<qint64>(std::clamp(std::trunc(side), -1e15, 1e15)));
+}
+
 } // namespace
 
 QKCalendarViewCtrler::QKCalendarViewCtrler(const QString& nibName, QObject* parent) : QKViewCtrl(nibName, parent)
@@ -327,8 +335,8 @@ void QKCalendarViewCtrler::loadViewCtrler()
              adjacentBackColor, m_spaceDay})
         blockers.emplace_back(control);
 
-    sizeX->setText(QString::number(c.size().width));
-    sizeY->setText(QString::number(c.size().height));
+    sizeX->setText(shownSide(c.size().width));
+    sizeY->setText(shownSide(c.size().height));
     m_drawBackGround->setChecked(c.drawBackGround());
     m_drawYear->setChecked(c.drawYear());
     m_drawAdjacent->setChecked(c.drawAdjacentDay());
@@ -370,7 +378,7 @@ std::optional<double> QKCalendarViewCtrler::acceptedSide(const QString& text, do
     const QString typed = text.trimmed();
     // A field left as it was loaded keeps the calendar's own value, whatever
     // gave it (a drag on the canvas, an older collage).
-    if (typed == QString::number(current))
+    if (typed == shownSide(current))
         return current;
     bool ok = false;
     const float value = typed.toFloat(&ok);
@@ -394,9 +402,9 @@ void QKCalendarViewCtrler::SizeX()
         // Refused: the field shows the size the calendar keeps.
         QApplication::beep();
         if (!width)
-            sizeX->setText(QString::number(current.width));
+            sizeX->setText(shownSide(current.width));
         if (!height)
-            sizeY->setText(QString::number(current.height));
+            sizeY->setText(shownSide(current.height));
         return;
     }
     // Ending the typing without a change is no edit: a large calendar is

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/QKFileDialogFit.h"
 #include "app/QKImageBrowserView.h"
 #include "app/QKNamedImage.h"
 #include "app/QKOutlineView.h"
@@ -107,7 +108,8 @@ QKMatterCtrl::QKMatterCtrl(const QString& nibName, QObject* parent)
         for (const QString& extension : extensions)
             patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
         panel->setNameFilter(QFileDialog::tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
-        panel->resize(panel->width(), 500);
+        // Room for its columns, sidebar and filter, as the other open panels have.
+        fitFileDialog(panel);
         panel->setWindowModality(parentWidget ? Qt::WindowModal : Qt::ApplicationModal);
         QObject::connect(panel, &QFileDialog::finished, panel, [panel, done = std::move(done)](int result) {
             if (done)

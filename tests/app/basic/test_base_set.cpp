@@ -66,6 +66,8 @@ void ensureTemplates()
         {QStringLiteral("Themes_Baby_portrait"), 768, 1024},
         {QStringLiteral("Themes_Baby_odd"), 1000, 700},
         {QStringLiteral("Layout_square"), 800, 800},
+        // A4 at 96 dpi.
+        {QStringLiteral("Themes_Baby_a4"), 793.701, 1122.52},
     };
     for (const auto& [identify, w, h] : sizes) {
         auto templ = QKTemplate::initWithID_withName_withCategory(identify, identify, QStringLiteral("Themes"));
@@ -219,6 +221,24 @@ TEST_F(BaseSetPanel, PresetsPostTheirPixelSizeOnceByCategory)
     }
 }
 
+// The width and height fields take whole pixels and show them so ("%d"),
+// whether the size comes from a template, a preset in millimetres or a turn.
+TEST_F(BaseSetPanel, SizeFieldsShowWholePixels)
+{
+    chooseTemplate(QStringLiteral("Themes_Baby_a4"));
+    EXPECT_EQ(panel.canvasWidthField()->text(), QStringLiteral("793"));
+    EXPECT_EQ(panel.canvasHeightField()->text(), QStringLiteral("1122"));
+    panel.landscapeCell()->click();
+    EXPECT_EQ(panel.canvasWidthField()->text(), QStringLiteral("1122"));
+
+    QAction* a4 = sizeMenuItem(panel, "Others", "A4: 210*297 mm");
+    ASSERT_TRUE(a4);
+    a4->trigger();
+    const QSizeF pixels = QKCanvasSize::canvasSize()->sizeFromDescription(QStringLiteral("A4: 210*297 mm"));
+    EXPECT_EQ(panel.canvasWidthField()->text(), QString::number(int(pixels.width())));
+    EXPECT_EQ(panel.canvasHeightField()->text(), QString::number(int(pixels.height())));
+}
+
 TEST_F(BaseSetPanel, PresetNamesWithAnAmpersandShowIt)
 {
     // A preset named "Facebook & iPhone" shows its '&' in the menu and on the
@@ -254,7 +274,8 @@ TEST_F(BaseSetPanel, TypedSizesAreClampedAndPostedWhenTheyChange)
     const Case cases[] = {
         {"100", "5000", "256", "4096", {256, 4096}, "User Defined"},
         {"", "300", "256", "300", {256, 300}, "User Defined"},
-        {"768", "1024", "768", "1024", {768, 1024}, "Ipad Mini: 1024*768 pixel"},
+        // A preset that fits only when turned is named turned, as typed.
+        {"768", "1024", "768", "1024", {768, 1024}, "Ipad Mini: 768*1024 pixel"},
     };
     for (const Case& c : cases) {
         panel.canvasWidthField()->setText(c.width);
@@ -277,8 +298,9 @@ TEST_F(BaseSetPanel, ChosenTemplateShowsItsSizeAndPostsNothing)
     chooseTemplate(QStringLiteral("Themes_Baby_portrait"));
     EXPECT_TRUE(recorder.take().isEmpty());
     EXPECT_EQ(panel.canvasSize(), (platform::Size{768, 1024}));
-    EXPECT_EQ(panel.sizeButton()->text(), QStringLiteral("Ipad Mini: 1024*768 pixel"));
-    EXPECT_EQ(panel.adapteDeviceLabel()->text(), QStringLiteral("Specific for Ipad Mini: 1024*768 pixel"));
+    // Named with the sides the canvas has; the device list keeps its entry.
+    EXPECT_EQ(panel.sizeButton()->text(), QStringLiteral("Ipad Mini: 768*1024 pixel"));
+    EXPECT_EQ(panel.adapteDeviceLabel()->text(), QStringLiteral("Specific for Ipad Mini: 768*1024 pixel"));
     EXPECT_EQ(panel.selectCanvasSize()->currentText(), QStringLiteral("Ipad Mini: 1024*768 pixel"));
     EXPECT_EQ(panel.canvasWidthField()->text(), QStringLiteral("768"));
     EXPECT_EQ(panel.canvasHeightField()->text(), QStringLiteral("1024"));
@@ -308,6 +330,7 @@ TEST_F(BaseSetPanel, OrientationTurnsTheSizeAndPostsTheLayout)
     EXPECT_EQ(panel.canvasWidthField()->text(), QStringLiteral("1024"));
     EXPECT_EQ(panel.canvasHeightField()->text(), QStringLiteral("768"));
     EXPECT_EQ(panel.canvasSize(), (platform::Size{1024, 768})) << "the size last sent turns too";
+    EXPECT_EQ(panel.sizeButton()->text(), QStringLiteral("Ipad Mini: 1024*768 pixel"));
 
     panel.landscapeCell()->click();
     EXPECT_TRUE(recorder.take().isEmpty());
@@ -317,6 +340,8 @@ TEST_F(BaseSetPanel, OrientationTurnsTheSizeAndPostsTheLayout)
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(*posts[0].object<QString>(), QStringLiteral("1"));
     EXPECT_EQ(panel.canvasWidthField()->text(), QStringLiteral("768"));
+    EXPECT_EQ(panel.sizeButton()->text(), QStringLiteral("Ipad Mini: 768*1024 pixel"));
+    EXPECT_EQ(panel.adapteDeviceLabel()->text(), QStringLiteral("Specific for Ipad Mini: 768*1024 pixel"));
     EXPECT_TRUE(panel.portraitCell()->isChecked());
 
     // A square canvas has no orientation to turn to.

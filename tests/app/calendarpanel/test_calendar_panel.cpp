@@ -83,6 +83,20 @@ TEST_F(CalendarPanel, LoadsTheCalendarAndFollowsTheSelection)
     EXPECT_FALSE(panel->sizeXField()->isEnabled());
 }
 
+// A size that is no whole number (a canvas's half, a drag) shows as "%d";
+// typing the other side keeps the side left as shown exactly as it was.
+TEST_F(CalendarPanel, SizeShowsWholePointsAndAnUntouchedSideKeepsItsValue)
+{
+    calendar->setSize({458.702, 611.603});
+    panel->setCalendar(calendar);
+    EXPECT_EQ(panel->sizeXField()->text(), "458");
+    EXPECT_EQ(panel->sizeYField()->text(), "611");
+    panel->sizeXField()->setText("500");
+    panel->SizeX();
+    EXPECT_EQ(calendar->size(), (platform::Size{500, 611.603}));
+    EXPECT_EQ(delegate.changes, 1);
+}
+
 TEST_F(CalendarPanel, EveryEditWritesTheCalendarAndReportsOnce)
 {
     panel->setCalendar(calendar);
@@ -203,7 +217,8 @@ TEST(CalendarPanelSize, AcceptsNumbersFromTheMinimumToTheCanvasSide)
         // The field as loaded keeps the calendar's side, even one the canvas
         // no longer holds.
         {"5000", 5000, 2000, 5000},
-        {"0.333333", 1.0 / 3, 2000, 1.0 / 3},
+        {"0", 1.0 / 3, 2000, 1.0 / 3},
+        {"458", 458.702, 2000, 458.702},
         // Typed in single precision.
         {"300.1", 480, 2000, double(300.1f)},
     };

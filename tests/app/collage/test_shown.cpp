@@ -1,7 +1,9 @@
 // What the user sees around the collage: the selection and edit toolbar
 // after adding a calendar, the word after a red-eye removal that found nothing.
 
+#include <QFontDialog>
 #include <QStyleHints>
+#include <QTextEdit>
 #include <QToolTip>
 
 #include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
@@ -250,4 +252,50 @@ TEST(Shown, SlotInPhotoModeReturnsToItsLookWhenTheSelectionMovesOn)
     QApplication::processEvents();
     EXPECT_EQ(w.d->selBorderIndex(), 1);
     EXPECT_TRUE(w.view()->scenePositionAt(1) == framed);
+}
+
+// The Fonts window, opened from the edit toolbar, lies beside the text it
+// edits, whether the text is open for typing or only selected, so that the
+// text stays in sight while fonts are tried.
+TEST(Shown, FontsWindowOpensBesideItsText)
+{
+    CollageWindow w;
+    w.open({800, 600});
+    w.window.addTextButton()->click();
+    QTextEdit* editor = w.view()->findChild<QTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Summer"));
+    auto* toolBar = dynamic_cast<QKEditToolBar*>(w.d->editToolBar());
+    ASSERT_NE(toolBar, nullptr);
+    QAbstractButton* font = toolBar->buttonWithIdentifier(QStringLiteral("fontBtn"));
+    ASSERT_TRUE(font && font->isVisible());
+    const auto fontsWindow = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* fonts = qobject_cast<QFontDialog*>(top); fonts && fonts->isVisible())
+                return fonts;
+        return static_cast<QFontDialog*>(nullptr);
+    };
+    const qint64 index = w.d->selBorderIndex();
+    const auto textOnScreen = [&] {
+        const QRectF r = w.view()->widgetRectOfViewRect(
+            w.d->changeAffineTransform().apply(w.doc()->borderLayoutAt(index)->resourcePos()));
+        return QRect(w.view()->mapToGlobal(r.topLeft().toPoint()), r.size().toSize());
+    };
+
+    font->click();
+    QFontDialog* fonts = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (fonts = fontsWindow()) != nullptr; }));
+    EXPECT_FALSE(fonts->frameGeometry().intersects(textOnScreen())) << "while typing";
+    fonts->hide();
+
+    w.d->stopEditText();
+    w.click(w.widgetPointOfTemplate({w.doc()->borderLayoutAt(index)->resourcePos().midX(),
+                                     w.doc()->borderLayoutAt(index)->resourcePos().midY()}));
+    ASSERT_EQ(w.d->selBorderIndex(), index);
+    font = toolBar->buttonWithIdentifier(QStringLiteral("fontBtn"));
+    ASSERT_TRUE(font && font->isVisible());
+    font->click();
+    ASSERT_TRUE(waitFor([&] { return (fonts = fontsWindow()) != nullptr; }));
+    EXPECT_FALSE(fonts->frameGeometry().intersects(textOnScreen())) << "selected";
+    fonts->hide();
 }

@@ -117,7 +117,8 @@ TEST_F(TextEditing, PanelColourAndToolbarRefreshReachTheTextNotTheNextElement)
 TEST_F(TextEditing, PanelFontWhileEditingChangesTheCharactersSelectedInTheEditor)
 {
     struct PickingFontPanel : QKTextPanelDialogs {
-        void showFontPanel(const std::optional<QFont>&, std::function<void(const QFont&)> picked) override
+        void showFontPanel(const std::optional<QFont>&, std::function<void(const QFont&)> picked,
+                           const QRect& = QRect()) override
         {
             QFont big(QStringLiteral("Arial"));
             big.setPointSizeF(60);

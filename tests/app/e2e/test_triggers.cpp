@@ -3,6 +3,8 @@
 // so that Qt itself turns two quick presses into a double click.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -580,7 +582,8 @@ TEST(TriggerTable, EachCommandWorksFromItsTrigger)
                  const double side = t.width ? calendar->size().width : calendar->size().height;
                  const double kept = t.width ? before.width : before.height;
                  EXPECT_EQ(side, t.taken ? t.typed.toDouble() : kept);
-                 EXPECT_EQ(field->text(), QString::number(side));
+                 // Shown in whole points.
+                 EXPECT_EQ(field->text(), QString::number(qint64(std::trunc(side))));
                  // A taken size is an edit of the collage; a refused one is none.
                  EXPECT_EQ(w.d->bEdit(), t.taken);
              }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,10 +16,13 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QTreeView>
 
+#include <algorithm>
 #include <string>
 
 #include "app/QKElidingComboBox.h"
+#include "app/QKPopupButton.h"
 
 namespace fit_test {
 
@@ -56,26 +60,39 @@ inline std::vector<std::string> cutTexts(const QWidget* root)
             continue;
         const QFontMetrics fm = w->fontMetrics();
         if (const auto* label = qobject_cast<const QLabel*>(w)) {
-            if (label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull())
+            if (label->text().isEmpty() || !label->pixmap().isNull())
                 continue;
+            if (label->wordWrap()) {
+                // Every line it breaks into shows whole.
+                const QMargins m = label->contentsMargins();
+                const int room = label->width() - m.left() - m.right() - 2 * label->margin();
+                const QRect lines = fm.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, label->text());
+                check(w, label->text(), lines.height(), label->height() - m.top() - m.bottom() - 2 * label->margin());
+                check(w, label->text(), lines.width(), room);
+                continue;
+            }
             const QSize need = label->sizeHint();
             check(w, label->text(), need.width(), label->width());
             check(w, label->text(), fm.height(), label->height());
         } else if (const auto* push = qobject_cast<const QPushButton*>(w)) {
             if (push->text().isEmpty())
                 continue;
+            // A pop-up button shortens a long title with an ellipsis and
+            // shows it whole in its tooltip: what it shows must fit.
+            const auto* popup = qobject_cast<const QKPopupButton*>(w);
+            const QString text = popup ? popup->shownText() : push->text();
             QStyleOptionButton option;
             option.initFrom(push);
-            option.text = push->text();
+            option.text = text;
             option.icon = push->icon();
             option.iconSize = push->iconSize();
             option.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
             const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
-            int need = fm.horizontalAdvance(shown(push->text()));
+            int need = fm.horizontalAdvance(shown(text));
             if (!push->icon().isNull())
                 need += push->iconSize().width() + 4;
-            check(w, push->text(), need, contents.width());
-            check(w, push->text(), fm.height(), push->height());
+            check(w, text, need, contents.width());
+            check(w, text, fm.height(), push->height());
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
             // Tool buttons, check boxes and radio buttons.
             const auto* tool = qobject_cast<const QToolButton*>(w);
@@ -106,6 +123,30 @@ inline std::vector<std::string> cutTexts(const QWidget* root)
                 if (!combo->itemIcon(i).isNull())
                     need += combo->iconSize().width() + 4;
                 check(w, text, need, field.width());
+            }
+        } else if (const auto* tree = qobject_cast<const QTreeView*>(w)) {
+            // Column titles, and what the columns after the first list (the
+            // first carries icons and indentation and is given the room left).
+            const QAbstractItemModel* model = tree->model();
+            if (!model)
+                continue;
+            const QModelIndex root = tree->rootIndex();
+            const QHeaderView* header = tree->header();
+            const int cell = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+            const int title = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < model->columnCount(root); ++c) {
+                if (tree->isColumnHidden(c) || tree->columnWidth(c) <= 0)
+                    continue;
+                if (!header->isHidden()) {
+                    const QString text = model->headerData(c, Qt::Horizontal).toString();
+                    check(w, text, header->fontMetrics().horizontalAdvance(text) + title, tree->columnWidth(c));
+                }
+                if (c == 0)
+                    continue;
+                for (int r = 0; r < std::min(model->rowCount(root), 50); ++r) {
+                    const QString text = model->index(r, c, root).data().toString();
+                    check(w, text, fm.horizontalAdvance(text) + cell, tree->columnWidth(c));
+                }
             }
         } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
             if (!group->title().isEmpty())

@@ -5,7 +5,10 @@
 #include <QFileDialog>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QTimer>
+#include <QUuid>
+#include <QLabel>
 
 #include <functional>
 #include <QMouseEvent>
@@ -15,15 +18,22 @@
 #include <QWindow>
 
 #include "app/MainWindow.h"
+#include "app/QKColorWell.h"
 #include "app/QKCustomView.h"
 #include "app/QKDeviceViewCtrl/QKDeviceWindowController.h"
 #include "app/QKInternalVersonCtrl.h"
+#include "app/QKNamedImage.h"
 #include "app/QKTpChangeTips.h"
 #include "app/QKTabHeaderView.h"
 #include "app/QKTabView.h"
 #include "canvas/AppDelegate.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
+#include "model/QKCanvasSize.h"
+#include "model/QKResourceMgr.h"
+#include "model/QKTemplate.h"
 #include "model/QKTemplateInstance.h"
+#include "model/vocabulary/QKNotifications.h"
+#include "platform/NotificationCenter.h"
 #include "model/TSYBorderLayout.h"
 #include "model/vocabulary/QKDefaultsKeys.h"
 #include "platform/Defaults.h"
@@ -233,6 +243,26 @@ TEST(WindowFit, EveryWindowShowsItsTextsWhole)
              return cutInShown(authoring->nameWindow());
          }},
         {"Import from Device", [&] { return cutInShown(w.d->deviceCtrler()->window()); }},
+        {"Add Photos",
+         [&] {
+             w.window.addPhotosButton()->click();
+             QFileDialog* panel = nullptr;
+             QTreeView* list = nullptr;
+             // Open, and listing the folder it opens on.
+             waitUntil([&] {
+                 panel = w.window.findChild<QFileDialog*>();
+                 list = panel ? panel->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+                 return panel && panel->isVisible() && list && list->model() &&
+                     list->model()->rowCount(list->rootIndex()) > 0;
+             });
+             if (!list)
+                 return std::vector<std::string>{"no listing"};
+             QApplication::processEvents();
+             std::vector<std::string> cut = fit_test::cutTexts(panel);
+             panel->reject();
+             QApplication::processEvents();
+             return cut;
+         }},
         {"Export",
          [&] {
              std::vector<std::string> cut;
@@ -254,5 +284,127 @@ TEST(WindowFit, EveryWindowShowsItsTextsWhole)
     for (const auto& window : windows)
         for (const std::string& cut : window.cut())
             ADD_FAILURE() << window.name << ": " << cut;
+    platform::Defaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(kQKTipsViewHint));
+}
+
+namespace {
+
+// Opens a template of `size` as the template panel opens one.
+void openTemplateOfSize(Window& w, const platform::Size& size)
+{
+    const QString id = QStringLiteral("fit-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto t = QKTemplate::initWithID_withName_withCategory(id, id, QStringLiteral("Themes"));
+    t->setCanvasSize(size);
+    t->setChangeCanvasSize(size);
+    QKResourceMgr::shareResourceMgr()->addTemplateByTemplate(t);
+    QKNotificationCenter().post(QString::fromLatin1(QKTemplateDidChangeSelectedNotification), id);
+    w.settle();
+}
+
+} // namespace
+
+// Basic Settings names every preset, landscape and portrait, on its size
+// button and in its "Specific for" line without cutting a word or a line.
+TEST(WindowFit, BasicSettingsShowsEveryPresetNameWhole)
+{
+    platform::Defaults::standardUserDefaults().setBool_forKey(false, QString::fromLatin1(kQKTipsViewHint));
+    Window w(MainWindow::defaultSize());
+    const QKCanvasSize* presets = QKCanvasSize::canvasSize();
+    for (const QSizeF& size : presets->supportSizeWithCategory(QStringLiteral("Device")) +
+                                  presets->supportSizeWithCategory(QStringLiteral("Others"))) {
+        for (const platform::Size turned : {platform::Size{size.width(), size.height()},
+                                            platform::Size{size.height(), size.width()}}) {
+            openTemplateOfSize(w, turned);
+            const std::string name =
+                presets->sizeNameFromSize(QSizeF(turned.width, turned.height)).toStdString();
+            for (const std::string& cut : fit_test::cutTexts(&w.window))
+                ADD_FAILURE() << name << ": " << cut;
+        }
+    }
+    platform::Defaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(kQKTipsViewHint));
+}
+
+// At the smallest size the window takes, the bar under the canvas shows every
+// button and the zoom whole, none over another.
+TEST(WindowFit, BarUnderTheCanvasAtTheSmallestWindow)
+{
+    platform::Defaults::standardUserDefaults().setBool_forKey(false, QString::fromLatin1(kQKTipsViewHint));
+    Window w(QSize(100, 100));
+    ASSERT_EQ(w.window.size(), w.window.minimumSize());
+    for (const std::string& cut : fit_test::cutTexts(w.window.addPhotosButton()->parentWidget()))
+        ADD_FAILURE() << cut;
+    QList<QWidget*> bar{w.window.addPhotosButton(), w.window.addTextButton(), w.window.addCalendarButton(),
+                        w.window.saveButton(), w.window.shareButton()};
+    if (QLabel* zoom = w.window.findChild<QLabel*>(QStringLiteral("zoomLabel")))
+        bar.append(zoom);
+    for (qsizetype i = 0; i < bar.size(); ++i)
+        for (qsizetype j = i + 1; j < bar.size(); ++j) {
+            const QRect a(bar[i]->mapTo(&w.window, QPoint()), bar[i]->size());
+            const QRect b(bar[j]->mapTo(&w.window, QPoint()), bar[j]->size());
+            EXPECT_FALSE(a.intersects(b)) << bar[i]->objectName().toStdString() << " / "
+                                          << bar[j]->objectName().toStdString();
+        }
+    platform::Defaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(kQKTipsViewHint));
+}
+
+// Each hint of the start-up tips keeps its text inside its dashed box: no
+// stroke of a letter shows in a band around the box's outside.
+TEST(WindowFit, TipsTextsStayInsideTheirBoxes)
+{
+    // Drawn on a worker, as the tips view has it drawn while the window is
+    // built.
+    QKNamedImage::prepare({QStringLiteral("tipsImage")});
+    const QImage tips = QKNamedImage::imageNamed(QStringLiteral("tipsImage")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(tips.isNull());
+    const QList<QRectF> boxes = QKNamedImage::tipsHintBoxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    for (const QRectF& box : boxes) {
+        // The band starts clear of the dashed line's own width.
+        const QRect inner = box.toAlignedRect().adjusted(-3, -3, 3, 3);
+        const QRect outer = inner.adjusted(-12, -12, 12, 12).intersected(tips.rect());
+        int lit = 0;
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x)
+                if (!inner.contains(x, y) && tips.pixelColor(x, y).lightness() > 120)
+                    ++lit;
+        EXPECT_EQ(lit, 0) << "around the box at " << box.x() << "," << box.y();
+    }
+}
+
+// A colour well that cannot be used looks it, as the controls beside it do:
+// the calendar panel's wells before a calendar is selected look different
+// from the same wells, showing the same colour, once one is: the colour
+// washed out.
+TEST(WindowFit, DisabledColourWellsLookDisabled)
+{
+    platform::Defaults::standardUserDefaults().setBool_forKey(false, QString::fromLatin1(kQKTipsViewHint));
+    Window w(MainWindow::defaultSize());
+    for (QKTabHeaderView* header : w.window.findChildren<QKTabHeaderView*>())
+        if (header->title() == QStringLiteral("Calendar"))
+            w.click(header);
+    QList<QKColorWell*> wells;
+    for (QKColorWell* well : w.window.findChildren<QKColorWell*>())
+        if (well->isVisible())
+            wells.append(well);
+    ASSERT_FALSE(wells.isEmpty());
+    const QColor shown(20, 40, 160);
+    QList<QImage> disabled;
+    for (QKColorWell* well : wells) {
+        ASSERT_FALSE(well->isEnabled());
+        well->setColor(shown);
+        disabled.append(well->grab().toImage());
+    }
+    w.window.addCalendarButton()->click();
+    w.settle();
+    for (qsizetype i = 0; i < wells.size(); ++i) {
+        QKColorWell* well = wells[i];
+        ASSERT_TRUE(well->isEnabled());
+        well->setColor(shown);
+        const QImage enabled = well->grab().toImage();
+        const QPoint middle(enabled.width() / 2, enabled.height() / 2);
+        EXPECT_EQ(enabled.pixelColor(middle), shown);
+        EXPECT_GT(disabled[i].pixelColor(middle).lightness(), enabled.pixelColor(middle).lightness() + 80)
+            << well->objectName().toStdString();
+    }
     platform::Defaults::standardUserDefaults().removeObjectForKey(QString::fromLatin1(kQKTipsViewHint));
 }

@@ -84,12 +84,23 @@ TEST(NewTemplateWindow, CategoryWithoutChildrenHidesTheSubCombo)
     QKNewTemplateWindow window;
     window.setCategoryDelegate(&categories);
     window.reLoadData();
+    QDialog* dialog = window.window();
+    const int rowPitch = window.categoryBox()->y() - window.secCategoryBox()->y();
+    choose(window, "Family");
+    const int height = dialog->height();
+    const int typeY = window.categoryBox()->y();
     choose(window, "Mine");
     EXPECT_TRUE(window.secCategoryBox()->isHidden());
     EXPECT_EQ(window.categoryName(), "Mine");
+    // No empty row where the sub-categories were: the rows under it close up.
+    EXPECT_EQ(window.categoryBox()->y(), window.firstCategoryBox()->y() + rowPitch);
+    EXPECT_EQ(window.categoryBox()->y(), typeY - rowPitch);
+    EXPECT_EQ(dialog->height(), height - rowPitch);
     choose(window, "Family");
     EXPECT_FALSE(window.secCategoryBox()->isHidden());
     EXPECT_EQ(window.categoryName(), "Family_Kids");
+    EXPECT_EQ(window.categoryBox()->y(), typeY);
+    EXPECT_EQ(dialog->height(), height);
 }
 
 TEST(NewTemplateWindow, HidingTheKindRowTwiceChangesTheWindowOnce)

@@ -12,7 +12,8 @@ namespace {
 // Stands in for the font and colour panels: records what they were shown
 // with and lets the test pick.
 struct FakeDialogs : QKTextPanelDialogs {
-    void showFontPanel(const std::optional<QFont>& preset, std::function<void(const QFont&)> picked) override
+    void showFontPanel(const std::optional<QFont>& preset, std::function<void(const QFont&)> picked,
+                       const QRect& = QRect()) override
     {
         ++fontPanelShown;
         lastPreset = preset;

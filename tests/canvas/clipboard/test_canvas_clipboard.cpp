@@ -91,7 +91,9 @@ TEST_F(ClipboardTest, CopyAndPasteInTheSameCollageLaysTheCopiesOverTheOriginals)
     EXPECT_TRUE(c._bTemplateIsEdited);
 }
 
-TEST_F(ClipboardTest, PasteOfOneElementSelectsItAndKeepsTheMultipleSelection)
+// The pasted element alone is the selection: a multiple selection left
+// standing would keep its outlines on the elements before the paste.
+TEST_F(ClipboardTest, PasteOfOneElementSelectsItAlone)
 {
     openMixed();
     c._selBorderIndex = 1;
@@ -105,7 +107,7 @@ TEST_F(ClipboardTest, PasteOfOneElementSelectsItAndKeepsTheMultipleSelection)
     ASSERT_EQ(templ()->borderCount(), 5);
     EXPECT_TRUE(std::dynamic_pointer_cast<QKText>(element(4)));
     EXPECT_EQ(c._selBorderIndex, 4);
-    EXPECT_EQ(c._mulBorderIndexs, (QList<qint64>{0, 3}));
+    EXPECT_TRUE(c._mulBorderIndexs.isEmpty());
 
     // The clipboard outlives the paste: a second paste adds another copy.
     c.openGLViewPaste_atMousePoint(nullptr, {});

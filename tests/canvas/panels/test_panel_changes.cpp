@@ -123,9 +123,13 @@ TEST_F(PanelChangesTest, CanvasSizeMethods)
              canvasSize(QVariant::fromValue(Size{1200, 800}), QString::fromLatin1(k.method)));
         EXPECT_EQ(templ()->canvasChangeOpt(), k.option) << k.method;
         EXPECT_EQ(templ()->changeCanvasSize(), k.sizeChanged ? Size(1200, 800) : Size()) << k.method;
-        // Rebuilt whatever the method, outlines gone, selection kept.
+        // Rebuilt whatever the method; the selection kept, outlined where it
+        // now lies (the stale outline is gone).
         EXPECT_EQ(view.lastLoad.size(), 4) << k.method;
-        EXPECT_TRUE(QKOpenGLSelectPathMgr::shareSelectPathMgr()->selectPaths().isEmpty());
+        const auto paths = QKOpenGLSelectPathMgr::shareSelectPathMgr()->selectPaths();
+        ASSERT_EQ(paths.size(), 1) << k.method;
+        EXPECT_NE(paths.first(), outline) << k.method;
+        EXPECT_EQ(paths.first()->selectPosition(), c.borderViewRectAt(1)) << k.method;
         EXPECT_EQ(c._selBorderIndex, 1);
         EXPECT_TRUE(c._bEdit);
         EXPECT_TRUE(c._bTemplateIsEdited);

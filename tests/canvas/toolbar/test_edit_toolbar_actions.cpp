@@ -27,7 +27,7 @@ public:
 class RecordingTextPanel : public QKTextPanelInterface {
 public:
     QStringList calls;
-    void popFontPanel(const std::shared_ptr<QKText>& text) override
+    void popFontPanel(const std::shared_ptr<QKText>& text, const QRect& = QRect()) override
     {
         calls << (text ? QStringLiteral("font") : QStringLiteral("font without text"));
     }

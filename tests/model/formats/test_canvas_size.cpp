@@ -136,6 +136,29 @@ TEST_F(CanvasSizeTest, DeviceNameFromSizeTakesTheFirstMatchInEitherOrientation)
     }
 }
 
+// The same preset, named with the sides the size has.
+TEST_F(CanvasSizeTest, SizeNameFromSizeNamesThePresetAsTheSizeStands)
+{
+    const struct {
+        QSizeF size;
+        QString expected;
+    } cases[] = {
+        {{1920, 1080}, "IMac 21.5: 1920*1080 pixel"},
+        {{1080, 1920}, "IMac 21.5: 1080*1920 pixel"},
+        {{600, 800}, "600*800 pixel"},
+        {{800.9, 600.2}, "800*600 pixel"},
+        {{792, 612}, "US Letter: 11\"*8\""},
+        {{799.9, 600}, QString()},
+        {{std::nan(""), 600}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        const QString name = table.sizeNameFromSize(c.size);
+        EXPECT_EQ(name, c.expected);
+        EXPECT_EQ(name.isNull(), c.expected.isNull());
+    }
+}
+
 TEST_F(CanvasSizeTest, SizesByTag)
 {
     EXPECT_EQ(table.supportSizeWithCategory("1:1"),
