@@ -402,6 +402,21 @@ TEST_F(Triggers, EditMenuActsOnTheFocusedBrowser)
     EXPECT_EQ(elementCount(), elements);
 }
 
+// Shift-click adds to a multiple selection as Ctrl-click does.
+TEST_F(Triggers, ShiftClickAddsToTheSelectionAsCtrlClickDoes)
+{
+    const QList<qint64> members = clickableElements().mid(0, 3);
+    ASSERT_EQ(members.size(), 3);
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(modifier == Qt::ShiftModifier ? "Shift" : "Ctrl");
+        clickAt(windowPoint({1, 1}));
+        for (qsizetype k = 0; k < members.size(); ++k)
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, k ? modifier : Qt::NoModifier,
+                              windowPointOfElement(members[k]));
+        EXPECT_EQ(d->mulBorderIndexs(), members);
+    }
+}
+
 TEST_F(Triggers, ImportFromDeviceSaysWhyItIsOff)
 {
     Window::openAndClose(window.windowMenu());
