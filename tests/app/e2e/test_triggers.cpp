@@ -417,6 +417,38 @@ TEST_F(Triggers, ShiftClickAddsToTheSelectionAsCtrlClickDoes)
     }
 }
 
+// Commands that hand a web page to the desktop say so when nothing opens it.
+TEST_F(Triggers, PagesThatNothingOpensAreToldOf)
+{
+    bridge->urlsOpen = false;
+    const struct {
+        const char* trigger;
+        std::function<void()> pull;
+    } cases[] = {
+        {"Help > Feedback and Support", [&] { window.feedbackAction()->trigger(); }},
+        {"About > More Info...",
+         [&] {
+             QTimer::singleShot(0, [] {
+                 QWidget* about = QApplication::activeModalWidget();
+                 auto* more = about ? about->findChild<QPushButton*>(QStringLiteral("moreInfo")) : nullptr;
+                 if (more)
+                     QTest::mouseClick(more, Qt::LeftButton);
+                 if (about)
+                     about->close();
+             });
+             window.aboutAction()->trigger();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        side->alerts.clear();
+        bridge->opened.clear();
+        c.pull();
+        EXPECT_EQ(bridge->opened.size(), 1);
+        EXPECT_EQ(side->alerts.size(), 1);
+    }
+}
+
 TEST_F(Triggers, ImportFromDeviceSaysWhyItIsOff)
 {
     Window::openAndClose(window.windowMenu());
