@@ -659,6 +659,8 @@ public:
     // An element of `type` was added: the right tab shows its panel, even
     // from "Basic Settings".
     void showPanelOfAddedElement(std::int32_t type);
+    // The left tab shows the Photos panel, as a click on its header does.
+    void showPhotosPanel();
 
     // ---- Template panel requests (app/AppDelegate_TemplatePanel*.cpp) ----------
     void newTemplate(QObject* sender = nullptr);

@@ -457,6 +457,48 @@ TEST_F(Triggers, ImportFromDeviceSaysWhyItIsOff)
     EXPECT_TRUE(window.windowMenu()->toolTipsVisible());
 }
 
+// Add Photos shows the photos it added, in the Photos panel; a file added
+// before is not added again but shown and named.
+TEST_F(Triggers, AddPhotosShowsThePhotosAndAddsAFileOnce)
+{
+    QKMatterCtrl* photos = nullptr;
+    for (QKViewCtrl* p : d->tempCtrlArr())
+        photos = photos ? photos : dynamic_cast<QKMatterCtrl*>(p);
+    ASSERT_TRUE(photos && photos->view());
+    const QString file = tessaly::test::freshDir("add-photos") + "/beach.jpg";
+    ASSERT_TRUE(QFile::copy(samplePhotoPath(), file));
+    photos->setOpenPanel([&](QWidget*, const QString&, const QStringList&,
+                             std::function<void(bool, const QList<QUrl>&)> done) {
+        done(true, {QUrl::fromLocalFile(file)});
+    });
+    QStringList told;
+    photos->setAlreadyThereReport([&](QWidget*, const QStringList& paths) { told += paths; });
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    QKTabView* left = d->tempTabView();
+    const qint64 photosTab = d->tempCtrlArr().indexOf(photos);
+    ASSERT_NE(left->currentSelectItem(), photosTab);
+
+    const int before = catalogue->getMatterCount();
+    QTest::mouseClick(window.addPhotosButton(), Qt::LeftButton);
+    ASSERT_EQ(catalogue->getMatterCount(), before + 1);
+    EXPECT_EQ(left->currentSelectItem(), photosTab);
+    const auto selectedPhotos = [&] {
+        QList<qint64> shown;
+        for (qint64 position : photos->selectionIndexes())
+            shown.append(photos->mattersArr().value(position, -1));
+        return shown;
+    };
+    EXPECT_EQ(selectedPhotos(), QList<qint64>{before});
+    EXPECT_TRUE(told.isEmpty());
+
+    // Again, from the menu, with another photo selected.
+    photos->setSelectionIndexes({});
+    window.openFilesAction()->trigger();
+    EXPECT_EQ(catalogue->getMatterCount(), before + 1);
+    EXPECT_EQ(selectedPhotos(), QList<qint64>{before});
+    EXPECT_EQ(told, QStringList{file});
+}
+
 // A click on a button floating over the canvas leaves the keyboard with the
 // canvas: Delete then removes the selection.
 TEST(CanvasFocus, StaysAfterAButtonOverTheCanvas)
