@@ -217,5 +217,8 @@ void AppDelegate::openHelpFiles(QObject*)
 
 void AppDelegate::feedbackAndSupport(QObject*)
 {
-    desktopBridge()->openUrl(QUrl(supportPageAddress()));
+    const QUrl page(supportPageAddress());
+    if (!desktopBridge()->openUrl(page))
+        alertFailure(QStringLiteral("The support page could not be opened."),
+                     QStringLiteral("No web browser was found; the page is at %1.").arg(page.toString()));
 }

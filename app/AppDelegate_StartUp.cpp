@@ -127,9 +127,10 @@ void AppDelegate::loadMainInterface(MainWindow* window)
 
     wireTriggers(window);
 
-    for (QMenu* menu : {WindowMenu, _templateMenu})
-        if (menu)
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuWillOpen(menu); });
+    m_validatedMenus = {window->editMenu(), window->insertMenu(), window->arrangeMenu(), _templateMenu, WindowMenu};
+    m_validatedMenus.removeAll(nullptr);
+    for (QMenu* menu : std::as_const(m_validatedMenus))
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuWillOpen(menu); });
 
     window->setShouldClose([this] { return windowShouldClose(_window); });
 }
@@ -263,26 +264,21 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::menuWillOpen(QMenu* menu)
 {
-    if (!menu)
-        return;
-    if (menu == WindowMenu)
-        resetDeviceMenu();
-    else if (menu == _templateMenu)
-        resetEditMenu();
+    if (menu)
+        validateMenu(menu);
 }
 
 void AppDelegate::resetDeviceMenu()
 {
     if (_deviceBtn)
-        _deviceBtn->setEnabled(deviceCtrlerHasDevice());
+        _deviceBtn->setEnabled(validateMenuItem(_deviceBtn).value_or(false));
 }
 
 void AppDelegate::resetEditMenu()
 {
-    if (_saveTemplate)
-        _saveTemplate->setEnabled(templatePanelCanSaveTemplate());
-    if (_deleteTemplate)
-        _deleteTemplate->setEnabled(templatePanelCanDeleteTemplate());
+    for (QAction* item : {_saveTemplate, _deleteTemplate})
+        if (item)
+            item->setEnabled(validateMenuItem(item).value_or(false));
 }
 
 void AppDelegate::enableMainMenu(bool enable)

@@ -255,3 +255,9 @@ void AppDelegate::showPanelOfAddedElement(std::int32_t type)
     if (_elementTabView)
         _elementTabView->tabAutoAnimation(type, true);
 }
+
+void AppDelegate::showPhotosPanel()
+{
+    if (_tempTabView)
+        _tempTabView->mouseClickUp(_tempTabView->viewByTitle(QString::fromLatin1(QKPhotosStr)));
+}

@@ -8,9 +8,12 @@
 #include "app/MainWindow.h"
 #include "app/QKAboutWndCtrl.h"
 #include "app/QKCustomView.h"
+#include "app/QKDesktopBridge.h"
 #include "app/QKMainWindowLayout.h"
+#include "app/QKOutputSide.h"
 #include "app/QKTipsView.h"
 #include "app/QKWindowContentView.h"
+#include "model/vocabulary/QKLocalizedString.h"
 
 void AppDelegate::initTipsView()
 {
@@ -30,5 +33,13 @@ void AppDelegate::initTipsView()
 void AppDelegate::clickAbout(QObject*)
 {
     std::unique_ptr<QKAboutWndCtrl> about(QKAboutWndCtrl::aboutWndCtrl());
+    about->setPageOpener([this](const QUrl& page, QWidget* window) {
+        if (!desktopBridge()->openUrl(page))
+            outputSide().alert(window, QKLocalizedString("QV_C_WARNING"),
+                               QStringLiteral("The product page could not be opened.\n"
+                                              "No web browser was found; the page is at %1.")
+                                   .arg(page.toString()),
+                               QKLocalizedString("QV_C_OK"));
+    });
     about->clickAbout();
 }

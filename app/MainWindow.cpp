@@ -160,27 +160,15 @@ void MainWindow::buildMenus()
     m_quit->setShortcut(QKeySequence::Quit);
     m_quit->setMenuRole(QAction::QuitRole);
 
-    // Edit: the canvas view's clipboard, enabled as it answers when the menu
-    // opens.
+    // Edit: the clipboard commands of whichever takes them now, the focused
+    // browser or the canvas (the controller wires and validates them).
     m_editMenu = bar->addMenu(tr("&Edit"));
-    QAction* cut = m_editMenu->addAction(QStringLiteral("Cut"));
-    cut->setShortcut(QKeySequence::Cut);
-    QAction* copy = m_editMenu->addAction(QStringLiteral("Copy"));
-    copy->setShortcut(QKeySequence::Copy);
-    QAction* paste = m_editMenu->addAction(QStringLiteral("Paste"));
-    paste->setShortcut(QKeySequence::Paste);
-    for (QAction* item : {cut, copy, paste})
-        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    // The shortcuts act where the canvas has the focus; elsewhere the focused
-    // widget (a text field, a browser) keeps its own.
-    m_collageShowView->addActions({cut, copy, paste});
-    connect(cut, &QAction::triggered, m_collageShowView, &QKOpenGLView::cut);
-    connect(copy, &QAction::triggered, m_collageShowView, &QKOpenGLView::copy);
-    connect(paste, &QAction::triggered, m_collageShowView, &QKOpenGLView::paste);
-    connect(m_editMenu, &QMenu::aboutToShow, this, [this, cut, copy, paste] {
-        for (QAction* item : {cut, copy, paste})
-            item->setEnabled(m_collageShowView->validateMenuItem(item->text()));
-    });
+    m_cut = m_editMenu->addAction(QStringLiteral("Cut"));
+    m_cut->setShortcut(QKeySequence::Cut);
+    m_copy = m_editMenu->addAction(QStringLiteral("Copy"));
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_paste = m_editMenu->addAction(QStringLiteral("Paste"));
+    m_paste->setShortcut(QKeySequence::Paste);
 
     m_templateMenu = bar->addMenu(tr("&Template"));
     m_newTemplate = m_templateMenu->addAction(tr("New Template..."));
@@ -214,6 +202,7 @@ void MainWindow::buildMenus()
 
     m_windowMenu = bar->addMenu(tr("&Window"));
     m_device = m_windowMenu->addAction(tr("Import from Device..."));
+    m_windowMenu->setToolTipsVisible(true);
     m_windowMenu->addSeparator();
     QAction* minimize = m_windowMenu->addAction(tr("Minimize"));
     minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -277,6 +266,10 @@ void MainWindow::buildAdditions()
     m_alignmentBar->hide();
     m_scrollView->installEventFilter(this);
     connect(m_scrollView, &QKScrollView::fadeRectChanged, this, [this] { placeAlignmentBar(); });
+    // A click on what floats over the canvas (the edit toolbar, the
+    // alignment bar, the zoom bar) would give the scroll view the keyboard:
+    // the canvas keeps it, for the arrow keys, Delete and the clipboard.
+    m_scrollView->setFocusProxy(m_collageShowView);
 
     // The row of buttons along the bottom bar, under the canvas: additions on
     // the left, save and share on the right.

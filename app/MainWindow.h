@@ -74,6 +74,10 @@ public:
     QAction* helpAction() const { return m_help; }
     QAction* feedbackAction() const { return m_feedback; }
     QAction* aboutAction() const { return m_about; }
+    // Edit > Cut, Copy and Paste, titled as the validators know them.
+    QAction* cutAction() const { return m_cut; }
+    QAction* copyAction() const { return m_copy; }
+    QAction* pasteAction() const { return m_paste; }
 
     // Additions to the collage: the Insert menu and the buttons under the
     // canvas.
@@ -160,6 +164,9 @@ private:
     QAction* m_help = nullptr;
     QAction* m_feedback = nullptr;
     QAction* m_about = nullptr;
+    QAction* m_cut = nullptr;
+    QAction* m_copy = nullptr;
+    QAction* m_paste = nullptr;
 
     QMenu* m_insertMenu = nullptr;
     QAction* m_addText = nullptr;

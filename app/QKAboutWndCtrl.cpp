@@ -73,5 +73,8 @@ QUrl QKAboutWndCtrl::productPage()
 
 void QKAboutWndCtrl::clickMoreInfo()
 {
-    QDesktopServices::openUrl(productPage());
+    if (m_pageOpener)
+        m_pageOpener(productPage(), m_window);
+    else
+        QDesktopServices::openUrl(productPage());
 }

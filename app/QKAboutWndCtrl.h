@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
+
 #include <QDialog>
 class QLabel;
 
@@ -21,8 +23,12 @@ public:
 
     // Runs the window modally until it closes.
     void clickAbout();
-    // Opens the product's web page in the default browser.
+    // Opens the product's web page in the default browser, through the page
+    // opener when one is set (it also tells the user when no browser takes
+    // the page), else through the desktop's opener.
     void clickMoreInfo();
+    using PageOpener = std::function<void(const QUrl& page, QWidget* window)>;
+    void setPageOpener(PageOpener opener) { m_pageOpener = std::move(opener); }
     // The window may always close; closing ends the modal run.
     bool windowShouldClose() { return true; }
 
@@ -38,4 +44,5 @@ public:
 
 private:
     QPointer<QDialog> m_window;
+    PageOpener m_pageOpener;
 };

@@ -30,6 +30,8 @@ class QKSelectionPanelsInterface;
 // Application half.
 class MainWindow;
 class QAction;
+class QKeyEvent;
+class QKImageBrowserView;
 class QMenu;
 class QMenuBar;
 class QSlider;
@@ -543,7 +545,7 @@ public:
     bool applicationShouldTerminate();
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
     void applicationWillTerminate();
-    // The Window and Template menus enable their items as they open.
+    // A menu enables its items as it opens (validateMenu).
     void menuWillOpen(QMenu* menu);
     void notificationRegister();
     void initViewCtrl();
@@ -616,6 +618,27 @@ public:
     // selection allows.
     void updateArrangeTriggers();
 
+    // Items whose state follows what the user sees now (the selection, the
+    // clipboard, the open template, the focus, a camera) are asked here when
+    // their menu opens and again when their shortcut is pressed, before the
+    // key is matched, so that a key acts exactly as the item would at that
+    // moment. No answer for any other item.
+    std::optional<bool> validateMenuItem(const QAction* item);
+    // Sets every item of `menu` that has an answer on or off.
+    void validateMenu(QMenu* menu);
+    // The items whose shortcut is `key`, set as they answer now.
+    void validateShortcut(const QKeyEvent& key);
+    // A text or number field of the main window keeps the keys it edits
+    // with; any other key that an enabled menu item has as its shortcut goes
+    // to the item, once the field's value is taken. True when the key is the
+    // item's.
+    bool menuShortcutOverField(QKeyEvent& key);
+    // Edit's clipboard commands ("Cut", "Copy", "Paste") go to the image
+    // browser of the main window that has the focus, else to the canvas.
+    QKImageBrowserView* focusedBrowser() const;
+    bool canPerformEditCommand(const QString& title);
+    void performEditCommand(const QString& title);
+
     // ---- Tab controls (app/AppDelegate_TabView*.cpp) ---------------------------
     // Makes both tab controls and sets _tempTabView/_elementTabView and the
     // views placed in the strips (_tempTabViewWidget, _elementTabViewWidget).
@@ -648,6 +671,8 @@ public:
     // An element of `type` was added: the right tab shows its panel, even
     // from "Basic Settings".
     void showPanelOfAddedElement(std::int32_t type);
+    // The left tab shows the Photos panel, as a click on its header does.
+    void showPhotosPanel();
 
     // ---- Template panel requests (app/AppDelegate_TemplatePanel*.cpp) ----------
     void newTemplate(QObject* sender = nullptr);
@@ -891,6 +916,8 @@ protected:
     QMenu* _templateMenu = nullptr;
     QAction* _saveTemplate = nullptr;
     QAction* _deleteTemplate = nullptr;
+    // The menus that hold items with answers in validateMenuItem.
+    QList<QMenu*> m_validatedMenus;
     QMenu* m_shareMenu = nullptr;
     // The save and share buttons under the canvas and the save menu; owned
     // by the window.

@@ -68,6 +68,7 @@ public:
     {
         m_controller->dragDeviceImageAsMetter(indexes);
     }
+    void matterCtrlDidShowPhotos() override { m_controller->showPhotosPanel(); }
 
 private:
     AppDelegate* m_controller;
@@ -134,6 +135,8 @@ QKMatterCtrl::QKMatterCtrl(const QString& nibName, QObject* parent)
         listAlert(QMessageBox::tr("These files are not pictures that can be read, and were not added:\n%1"));
     m_notAddedReport = listAlert(
         QMessageBox::tr("These pictures could not be kept in the photo library, and were not added:\n%1"));
+    m_alreadyThereReport = listAlert(
+        QMessageBox::tr("These pictures are already among your photos, and are selected there:\n%1"));
 }
 
 QKMatterCtrl::~QKMatterCtrl()
@@ -636,9 +639,11 @@ QString QKMatterCtrl::openPanelStartFolder() const
 
 void QKMatterCtrl::addMatter(QObject*)
 {
-    addMatterFromMainMenu();
+    // Refreshed before the panel opens rather than after: a panel that
+    // answers at once has selected the added photos by then.
     updateMattersArr();
     reloadBrowser();
+    addMatterFromMainMenu();
 }
 
 void QKMatterCtrl::addMatterFromMainMenu()
@@ -659,12 +664,63 @@ void QKMatterCtrl::addMatterFromMainMenu()
                     for (const QUrl& url : urls)
                         if (url.isLocalFile())
                             paths.append(url.toLocalFile());
-                    self->importFiles(paths);
+                    const qint64 before = QKResourceMgr::shareResourceMgr()->getMatterCount();
+                    QList<qint64> known;
+                    self->importFiles(paths, &known);
                     self->resourceAddComplated();
+                    self->showChosenPhotos(before, known);
                 });
 }
 
-int QKMatterCtrl::importFiles(const QStringList& paths)
+qint64 QKMatterCtrl::userMatterMadeFrom(const QString& path) const
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return -1;
+    QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
+    for (qint64 c = mgr->getMatterCount() - 1; c >= 0; --c) {
+        const std::shared_ptr<QKMatter> matter = mgr->isUserMatter(c) ? mgr->getMatterAtIndex(c) : nullptr;
+        if (matter && QFileInfo(matter->resourceOriPath()).canonicalFilePath() == file)
+            return c;
+    }
+    return -1;
+}
+
+void QKMatterCtrl::showChosenPhotos(qint64 firstAdded, const QList<qint64>& known)
+{
+    QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
+    QList<qint64> chosen = known;
+    for (qint64 c = firstAdded; c < mgr->getMatterCount(); ++c)
+        chosen.append(c);
+    if (chosen.isEmpty())
+        return;
+    if (!known.isEmpty() && m_alreadyThereReport) {
+        QStringList names;
+        for (qint64 c : known)
+            if (const std::shared_ptr<QKMatter> matter = mgr->getMatterAtIndex(c))
+                names.append(matter->resourceOriPath());
+        m_alreadyThereReport(isViewLoaded() ? view()->window() : nullptr, names);
+    }
+    // Photos added under the photo library keep no category and are listed
+    // under "User" only; a photo already there may lie in another category.
+    const bool allListed = std::all_of(chosen.begin(), chosen.end(), [this](qint64 c) { return _mattersArr.contains(c); });
+    if (!allListed) {
+        selectCategory(categoryNamed(kUser));
+        updateMattersArr();
+        reloadBrowser();
+    }
+    QList<qint64> positions;
+    for (qint64 c : std::as_const(chosen))
+        if (const qsizetype position = _mattersArr.indexOf(c); position >= 0)
+            positions.append(position);
+    setSelectionIndexes(positions);
+    if (_ikMatterView && m_browserModel && !positions.isEmpty())
+        _ikMatterView->scrollTo(m_browserModel->index(int(positions.last())));
+    if (_delegate)
+        _delegate->matterCtrlDidShowPhotos();
+}
+
+int QKMatterCtrl::importFiles(const QStringList& paths, QList<qint64>* alreadyThere)
 {
     QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
     const QStringList formats = QKResourceMgr::supportFormat(resourceType());
@@ -675,6 +731,13 @@ int QKMatterCtrl::importFiles(const QStringList& paths)
         const QFileInfo info(path);
         if (info.isDir() || !formats.contains(info.suffix().toLower()))
             continue;
+        if (alreadyThere) {
+            if (const qint64 known = userMatterMadeFrom(path); known >= 0) {
+                if (!alreadyThere->contains(known))
+                    alreadyThere->append(known);
+                continue;
+            }
+        }
         // The catalogue copies whatever it is given; a file that is gone, is
         // not a picture or does not decode (corrupt, cut short) would become
         // a photo that shows nothing.

@@ -135,7 +135,16 @@ public:
     QString openPanelStartFolder() const;
     // Adds files in order: folders, other extensions and files that are not
     // readable pictures are left out. Answers how many photos were added.
-    int importFiles(const QStringList& paths);
+    // With `alreadyThere`, a file that one of the user's photos was made
+    // from is not added again: that photo's catalogue index is listed there.
+    int importFiles(const QStringList& paths, QList<qint64>* alreadyThere = nullptr);
+    // The catalogue index of the user photo made from the file at `path`, or -1.
+    qint64 userMatterMadeFrom(const QString& path) const;
+    // After Add Photos: the photos added from catalogue index `firstAdded` on
+    // and those that were `known` already are selected in the browser, on a
+    // category that lists them all, and the panel is brought into view;
+    // the known ones are also named to the user.
+    void showChosenPhotos(qint64 firstAdded, const QList<qint64>& known);
     // Drops on the browser.
     Qt::DropAction draggingUpdated(const QMimeData* data) const;
     bool performDragOperation(const QMimeData* data);
@@ -165,6 +174,8 @@ public:
     void setUnreadableReport(UnreadableReport report) { m_unreadableReport = std::move(report); }
     // Told of pictures that were read but could not be kept in the library.
     void setNotAddedReport(UnreadableReport report) { m_notAddedReport = std::move(report); }
+    // Told of chosen pictures that were among the user's photos already.
+    void setAlreadyThereReport(UnreadableReport report) { m_alreadyThereReport = std::move(report); }
 
 protected:
     QWidget* loadView() override;
@@ -220,5 +231,6 @@ private:
     OpenPanel m_openPanel;
     UnreadableReport m_unreadableReport;
     UnreadableReport m_notAddedReport;
+    UnreadableReport m_alreadyThereReport;
     QList<platform::ObserverToken> m_observers;
 };

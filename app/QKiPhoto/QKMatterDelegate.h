@@ -17,4 +17,7 @@ public:
     // Camera images dropped on the photo browser: download them into the
     // photo list.
     virtual void dragDeviceImageAsMetter(const platform::IndexSet& indexes) = 0;
+    // The panel selected photos the user has just chosen to add: it should
+    // be the panel shown.
+    virtual void matterCtrlDidShowPhotos() {}
 };

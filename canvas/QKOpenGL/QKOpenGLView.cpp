@@ -741,7 +741,9 @@ void QKOpenGLView::mouseDoubleClickEvent(QMouseEvent* event)
 void QKOpenGLView::mouseDown(QMouseEvent* event)
 {
     const platform::Point point = viewPoint(event->position());
-    m_isPressCmdKey = event->modifiers().testFlag(Qt::ControlModifier);
+    // Shift-click adds to the selection as Ctrl-click does: the desktop's
+    // habit, alongside the command key's.
+    m_isPressCmdKey = event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::ShiftModifier);
     const int count = clickCount(event);
     if (m_delegate) {
         if (count == 1)

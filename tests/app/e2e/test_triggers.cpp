@@ -9,12 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -30,6 +33,7 @@
 #include "app/MainWindow.h"
 #include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
 #include "app/QKCustomView.h"
+#include "app/QKImageBrowserView.h"
 #include "app/QKInternalVersonCtrl.h"
 #include "app/QKLayoutViewCtrl.h"
 #include "app/QKNewTemplateWindow.h"
@@ -37,6 +41,7 @@
 #include "app/QKTemplateShowCtrl.h"
 #include "app/QKiPhoto/QKMatterCtrl.h"
 #include "canvas/AppDelegate.h"
+#include "canvas/QKButton.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKMatter.h"
@@ -47,6 +52,8 @@
 #include "model/QKText.h"
 #include "model/TSYBorderLayout.h"
 #include "model/vocabulary/QKNotifications.h"
+#include "model/vocabulary/QKPasteboard.h"
+#include "model/vocabulary/QKPasteboardTypes.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "tests/app/output/OutputFakes.h"
@@ -245,6 +252,329 @@ TEST_F(Triggers, DoubleClickOpensATextForTypingAndACalendarInItsPanel)
     panel->setCalendar(nullptr);
     doubleClickAt(windowPointOfElement(calendar));
     EXPECT_EQ(panel->calendar(), instance()->borderLayoutAt(calendar));
+}
+
+// ---- Keys, menus and focus act on what the user sees now ---------------------------
+
+namespace {
+
+QAction* editItem(Window& w, const char* title)
+{
+    for (QAction* a : w.window.editMenu()->actions())
+        if (a->text() == QLatin1String(title))
+            return a;
+    return nullptr;
+}
+
+void press(Window& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    // A menu's keyboard grab ends with focus events the X server sends in
+    // its own time, and without a window manager they may leave the window
+    // inactive after the menu closed; the user's keys go to the window they
+    // see active.
+    if (QApplication::activeWindow() != &w.window)
+        QApplication::setActiveWindow(&w.window);
+    QTest::keyClick(w.window.windowHandle(), key, modifiers);
+    QApplication::processEvents();
+}
+
+bool noteShown(Window& w, const QString& text)
+{
+    for (QMessageBox* box : w.window.findChildren<QMessageBox*>())
+        if (box->isVisible() && box->text() == text) {
+            box->close();
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// A menu opened with one state, closed, the state changed, and the item's
+// shortcut pressed: the key does what the item would do now.
+TEST(Shortcuts, ActAsTheirItemWouldNowWhateverStateTheMenuLastOpenedWith)
+{
+    if (!haveSampleLibrary())
+        GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+    const struct {
+        const char* name;
+        std::function<void(Window&)> run;
+    } cases[] = {
+        {"Ctrl+C after Edit opened with nothing selected",
+         [](Window& w) {
+             const QList<qint64> clickable = w.clickableElements();
+             ASSERT_FALSE(clickable.isEmpty());
+             QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+             Window::openAndClose(w.window.editMenu());
+             EXPECT_FALSE(editItem(w, "Copy")->isEnabled());
+             w.clickAt(w.windowPointOfElement(clickable.first()));
+             press(w, Qt::Key_C);
+             EXPECT_TRUE(w.d->openGLViewCanPaste(w.window.collageShowView()));
+         }},
+        {"Ctrl+V after Edit opened with nothing on the clipboard",
+         [](Window& w) {
+             const QList<qint64> clickable = w.clickableElements();
+             ASSERT_FALSE(clickable.isEmpty());
+             QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+             w.clickAt(w.windowPointOfElement(clickable.first()));
+             Window::openAndClose(w.window.editMenu());
+             EXPECT_FALSE(editItem(w, "Paste")->isEnabled());
+             press(w, Qt::Key_C);
+             const qint64 before = w.elementCount();
+             press(w, Qt::Key_V);
+             EXPECT_EQ(w.elementCount(), before + 1);
+         }},
+        {"Ctrl+S after Template opened on a shipped template, now on a user's",
+         [](Window& w) {
+             Window::openAndClose(w.window.templateMenu());
+             EXPECT_FALSE(w.window.saveTemplateAction()->isEnabled());
+             w.window.copyTemplateAction()->trigger();
+             press(w, Qt::Key_S);
+             EXPECT_TRUE(noteShown(w, QStringLiteral("Template saved successfully!!")));
+         }},
+        {"Ctrl+Shift+N after Insert opened on a frame template, now on another",
+         [](Window& w) {
+             w.openTemplateOfCategory(1);
+             Window::openAndClose(w.window.insertMenu());
+             EXPECT_FALSE(w.window.addSimpleBorderAction()->isEnabled());
+             w.openTemplateOfCategory(2);
+             const qint64 before = w.elementCount();
+             press(w, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+             EXPECT_EQ(w.elementCount(), before + 1);
+         }},
+        {"Ctrl+Shift+N after Insert opened on a slot template, now on a frame template",
+         [](Window& w) {
+             w.openTemplateOfCategory(2);
+             Window::openAndClose(w.window.insertMenu());
+             EXPECT_TRUE(w.window.addSimpleBorderAction()->isEnabled());
+             w.openTemplateOfCategory(1);
+             const qint64 before = w.elementCount();
+             press(w, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+             EXPECT_EQ(w.elementCount(), before);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        ASSERT_TRUE(w.ready);
+        c.run(w);
+    }
+}
+
+// Edit's clipboard commands act on the browser that has the focus, and are
+// enabled as that browser answers, whatever the canvas holds.
+TEST_F(Triggers, EditMenuActsOnTheFocusedBrowser)
+{
+    const QList<qint64> clickable = clickableElements();
+    ASSERT_FALSE(clickable.isEmpty());
+    clickAt(windowPointOfElement(clickable.first()));
+    QAction* copy = editItem(*this, "Copy");
+    QAction* paste = editItem(*this, "Paste");
+    ASSERT_TRUE(copy && paste);
+
+    // The photo browser takes no clipboard commands, though the canvas has a
+    // selection.
+    QKMatterCtrl* photos = nullptr;
+    for (QKViewCtrl* p : d->tempCtrlArr())
+        photos = photos ? photos : dynamic_cast<QKMatterCtrl*>(p);
+    ASSERT_TRUE(photos && photos->view());
+    photos->ikMatterView()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), photos->ikMatterView());
+    Window::openAndClose(window.editMenu());
+    EXPECT_FALSE(copy->isEnabled());
+
+    // The template browser, with its first template selected, copies and
+    // pastes templates.
+    QKImageBrowserView* templates = d->templateCtrl()->ikViewTemplate();
+    templates->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), templates);
+    ASSERT_FALSE(d->templateCtrl()->selectionIndexes().isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    Window::openAndClose(window.editMenu());
+    ASSERT_TRUE(copy->isEnabled());
+    EXPECT_FALSE(paste->isEnabled());
+    copy->trigger();
+    EXPECT_TRUE(QKPasteboard::generalPasteboard().hasType(QString::fromLatin1(QKTemplateCopyType)));
+    Window::openAndClose(window.editMenu());
+    ASSERT_TRUE(paste->isEnabled());
+    const int before = QKResourceMgr::shareResourceMgr()->getTemplateCount();
+    const qint64 elements = elementCount();
+    paste->trigger();
+    EXPECT_EQ(QKResourceMgr::shareResourceMgr()->getTemplateCount(), before + 1);
+    EXPECT_EQ(elementCount(), elements);
+}
+
+// Shift-click adds to a multiple selection as Ctrl-click does.
+TEST_F(Triggers, ShiftClickAddsToTheSelectionAsCtrlClickDoes)
+{
+    const QList<qint64> members = clickableElements().mid(0, 3);
+    ASSERT_EQ(members.size(), 3);
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(modifier == Qt::ShiftModifier ? "Shift" : "Ctrl");
+        clickAt(windowPoint({1, 1}));
+        for (qsizetype k = 0; k < members.size(); ++k)
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, k ? modifier : Qt::NoModifier,
+                              windowPointOfElement(members[k]));
+        EXPECT_EQ(d->mulBorderIndexs(), members);
+    }
+}
+
+// Commands that hand a web page to the desktop say so when nothing opens it.
+TEST_F(Triggers, PagesThatNothingOpensAreToldOf)
+{
+    bridge->urlsOpen = false;
+    const struct {
+        const char* trigger;
+        std::function<void()> pull;
+    } cases[] = {
+        {"Help > Feedback and Support", [&] { window.feedbackAction()->trigger(); }},
+        {"About > More Info...",
+         [&] {
+             QTimer::singleShot(0, [] {
+                 QWidget* about = QApplication::activeModalWidget();
+                 auto* more = about ? about->findChild<QPushButton*>(QStringLiteral("moreInfo")) : nullptr;
+                 if (more)
+                     QTest::mouseClick(more, Qt::LeftButton);
+                 if (about)
+                     about->close();
+             });
+             window.aboutAction()->trigger();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        side->alerts.clear();
+        bridge->opened.clear();
+        c.pull();
+        EXPECT_EQ(bridge->opened.size(), 1);
+        EXPECT_EQ(side->alerts.size(), 1);
+    }
+}
+
+TEST_F(Triggers, ImportFromDeviceSaysWhyItIsOff)
+{
+    Window::openAndClose(window.windowMenu());
+    ASSERT_FALSE(window.deviceAction()->isEnabled());
+    EXPECT_TRUE(window.deviceAction()->toolTip().contains(QStringLiteral("No camera")));
+    EXPECT_TRUE(window.windowMenu()->toolTipsVisible());
+}
+
+// Add Photos shows the photos it added, in the Photos panel; a file added
+// before is not added again but shown and named.
+TEST_F(Triggers, AddPhotosShowsThePhotosAndAddsAFileOnce)
+{
+    QKMatterCtrl* photos = nullptr;
+    for (QKViewCtrl* p : d->tempCtrlArr())
+        photos = photos ? photos : dynamic_cast<QKMatterCtrl*>(p);
+    ASSERT_TRUE(photos && photos->view());
+    const QString file = tessaly::test::freshDir("add-photos") + "/beach.jpg";
+    ASSERT_TRUE(QFile::copy(samplePhotoPath(), file));
+    photos->setOpenPanel([&](QWidget*, const QString&, const QStringList&,
+                             std::function<void(bool, const QList<QUrl>&)> done) {
+        done(true, {QUrl::fromLocalFile(file)});
+    });
+    QStringList told;
+    photos->setAlreadyThereReport([&](QWidget*, const QStringList& paths) { told += paths; });
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    QKTabView* left = d->tempTabView();
+    const qint64 photosTab = d->tempCtrlArr().indexOf(photos);
+    ASSERT_NE(left->currentSelectItem(), photosTab);
+
+    const int before = catalogue->getMatterCount();
+    QTest::mouseClick(window.addPhotosButton(), Qt::LeftButton);
+    ASSERT_EQ(catalogue->getMatterCount(), before + 1);
+    EXPECT_EQ(left->currentSelectItem(), photosTab);
+    const auto selectedPhotos = [&] {
+        QList<qint64> shown;
+        for (qint64 position : photos->selectionIndexes())
+            shown.append(photos->mattersArr().value(position, -1));
+        return shown;
+    };
+    EXPECT_EQ(selectedPhotos(), QList<qint64>{before});
+    EXPECT_TRUE(told.isEmpty());
+
+    // Again, from the menu, with another photo selected.
+    photos->setSelectionIndexes({});
+    window.openFilesAction()->trigger();
+    EXPECT_EQ(catalogue->getMatterCount(), before + 1);
+    EXPECT_EQ(selectedPhotos(), QList<qint64>{before});
+    EXPECT_EQ(told, QStringList{file});
+}
+
+// A click on a button floating over the canvas leaves the keyboard with the
+// canvas: Delete then removes the selection.
+TEST(CanvasFocus, StaysAfterAButtonOverTheCanvas)
+{
+    if (!haveSampleLibrary())
+        GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+    const struct {
+        const char* button;
+        std::function<QWidget*(Window&)> select; // selects, answers the button to click
+    } cases[] = {
+        {"edit toolbar's flip",
+         [](Window& w) -> QWidget* {
+             const qint64 slot = w.firstPhotoSlot();
+             if (slot < 0)
+                 return nullptr;
+             w.fillSlot(slot);
+             w.clickAt(w.windowPointOfElement(slot));
+             for (QKButton* b : w.window.findChildren<QKButton*>())
+                 if (b->identifier() == QStringLiteral("leftFlip") && b->isVisible())
+                     return b;
+             return nullptr;
+         }},
+        {"alignment bar's Left",
+         [](Window& w) -> QWidget* {
+             const QList<qint64> members = w.clickableElements().mid(0, 2);
+             if (members.size() < 2)
+                 return nullptr;
+             w.commandClickElements(members);
+             return w.window.alignmentButtons().value(0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Window w;
+        ASSERT_TRUE(w.ready);
+        QWidget* button = c.select(w);
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), w.window.collageShowView());
+        QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&w.window, button->rect().center()));
+        EXPECT_EQ(QApplication::focusWidget(), w.window.collageShowView());
+        const qint64 before = w.elementCount();
+        QTest::keyClick(w.window.windowHandle(), Qt::Key_Delete);
+        EXPECT_LT(w.elementCount(), before);
+    }
+}
+
+// A menu shortcut pressed while a panel's number field has the focus runs
+// the command, with the value typed into the field taken first.
+TEST_F(Triggers, MenuShortcutsWorkFromAPanelsNumberField)
+{
+    window.addCalendarAction()->trigger();
+    const qint64 index = elementCount() - 1;
+    clickAt(windowPointOfElement(index));
+    QKCalendarViewCtrler* panel = d->calendarCtrl();
+    const auto calendar = std::dynamic_pointer_cast<QKCalendar>(instance()->borderLayoutAt(index));
+    ASSERT_NE(calendar, nullptr);
+    QLineEdit* field = panel->sizeXField();
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("300"));
+    ASSERT_NE(calendar->size().width, 300);
+
+    side->folder = tessaly::test::freshDir("export-from-field");
+    QTest::keyClick(window.windowHandle(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(calendar->size().width, 300);
+    EXPECT_EQ(side->folderPanels, 1);
+    EXPECT_FALSE(QDir(side->folder).entryList(QDir::Files).isEmpty());
+    // The field keeps its own editing keys.
+    field->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(window.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("300"));
 }
 
 // ---- Every command through its trigger ---------------------------------------------
