@@ -8,10 +8,13 @@
 #include <QSet>
 
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "model/QKResourceFlyWeight.h"
 #include "platform/Log.h"
 #include "tests/model/store/StoreFixture.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
 
 using tessaly::test::readFile;
@@ -236,6 +239,8 @@ TEST_F(StoreTest, DamagedStoresFindNothingAndAreNotWritten)
         {"size that wraps around", withU64(good, recordB + 72, ~std::uint64_t(0) - 100), true, false},
         {"half a record at the end", good + QByteArray(30, 'z'), true, true},
         {"records that overlap", withU64(good, recordB + 64, 88 + 80), true, true},
+        // Two entries of 40 and 60 bytes leave room for at most three records.
+        {"more records than the data area holds", good + QByteArray(2 * 80, '\0'), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,6 +262,37 @@ TEST_F(StoreTest, DamagedStoresFindNothingAndAreNotWritten)
             EXPECT_EQ(info.isEmpty(), !expected.has_value()) << name;
         }
     }
+}
+
+// A store whose end table would span a large, mostly empty file: every
+// thread that asks for a picture (as the thumbnail jobs do, each through a
+// store object of its own) finds nothing, and none of them reads the table.
+TEST_F(StoreTest, EndTableSpanningAHugeFileIsNotRead)
+{
+    constexpr qint64 kFileBytes = 64 * 1024 * 1024;
+    {
+        QFile sparse(storePath("frame.tsy"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_EQ(sparse.write(QKResourceFlyWeight::defaultFileHead()), 88);
+        ASSERT_TRUE(sparse.resize(kFileBytes)); // a hole: no disk, all zeros
+    }
+    const tessaly::test::PeakMemory peak;
+    std::vector<std::thread> jobs;
+    std::vector<int> found(5, -1);
+    for (size_t i = 0; i < found.size(); ++i)
+        jobs.emplace_back([&found, i] {
+            QKResourceFlyWeight store;
+            found[i] = store.getFlyWeight_resourceType(QStringLiteral("Frame_a.png"), kFrame).isNull() ? 0 : 1;
+        });
+    for (std::thread& job : jobs)
+        job.join();
+    EXPECT_EQ(found, std::vector<int>(5, 0));
+    QKResourceFlyWeight store;
+    EXPECT_TRUE(store.systemRecordNames(kFrame).isEmpty());
+    EXPECT_TRUE(store.addFlyWeightToSystem_resourceType(makeBytesFile("n.png", 8, 'n'), kFrame).isEmpty());
+    EXPECT_EQ(QFileInfo(storePath("frame.tsy")).size(), kFileBytes);
+    // Reading the table once would take more than the whole file.
+    EXPECT_LT(peak.risenMB(), 24) << "MB";
 }
 
 TEST_F(StoreTest, IndexedLookupMatchesALinearScanAndFollowsChangesOnDisk)
