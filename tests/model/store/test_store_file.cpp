@@ -8,10 +8,12 @@
 #include <QSet>
 
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "model/QKResourceFlyWeight.h"
+#include "model/StoreIndex.h"
 #include "platform/Log.h"
 #include "tests/model/store/StoreFixture.h"
 #include "tests/support/PeakMemory.h"
@@ -293,6 +295,43 @@ TEST_F(StoreTest, EndTableSpanningAHugeFileIsNotRead)
     EXPECT_EQ(QFileInfo(storePath("frame.tsy")).size(), kFileBytes);
     // Reading the table once would take more than the whole file.
     EXPECT_LT(peak.risenMB(), 24) << "MB";
+}
+
+// Store objects of their own on several threads (the thumbnail jobs) read a
+// store's table once between them and keep one copy of it.
+TEST_F(StoreTest, StoreObjectsShareOneReadingOfTheTable)
+{
+    constexpr int kRecords = 200000;
+    const std::uint64_t tableOffset = 88 + std::uint64_t(kRecords) * 80;
+    {
+        QFile file(storePath("frame.tsy"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray header = QKResourceFlyWeight::defaultFileHead();
+        StoreIndex::writeU64(header.data() + 80, tableOffset);
+        ASSERT_EQ(file.write(header), 88);
+        ASSERT_TRUE(file.resize(qint64(tableOffset))); // the entries' bytes: a hole
+        ASSERT_TRUE(file.seek(qint64(tableOffset)));
+        QByteArray table;
+        table.reserve(kRecords * 80);
+        for (int i = 0; i < kRecords; ++i)
+            table += StoreIndex::encodeRecord({QStringLiteral("Frame_%1.png").arg(i), 168 + std::uint64_t(i) * 80, 0});
+        ASSERT_EQ(file.write(table), table.size());
+    }
+    const tessaly::test::PeakMemory peak;
+    std::vector<std::unique_ptr<QKResourceFlyWeight>> stores(5);
+    std::vector<std::thread> jobs;
+    for (auto& store : stores)
+        jobs.emplace_back([&store] {
+            store = std::make_unique<QKResourceFlyWeight>();
+            store->imageInfoInfile_identify(kFrame, QStringLiteral("Frame_0.png"));
+        });
+    for (std::thread& job : jobs)
+        job.join();
+    for (auto& store : stores)
+        EXPECT_EQ(store->imageInfoInfile_identify(kFrame, QStringLiteral("Frame_199999.png")).value("imageLocation").toULongLong(),
+                  168u + 199999u * 80u);
+    // One table of 200,000 names takes some 15 MB; a copy per object, five times that.
+    EXPECT_LT(peak.risenMB(), 50) << "MB";
 }
 
 TEST_F(StoreTest, IndexedLookupMatchesALinearScanAndFollowsChangesOnDisk)
