@@ -1,8 +1,10 @@
 # Install rules: `cmake --install <build> --prefix P` lays Tessaly out under P
 # as Linux desktop applications are laid out:
 #   bin/tessaly                                   the program
-#   lib/libRZIphotoReader.so.*, libRZShareSocial.so.*, and every other shared
-#       library of ours the program loads
+#   lib/libRZIphotoReader.so.*, libRZShareSocial.so.*  the two public libraries
+#   lib/tessaly/                                  every other shared library of
+#       ours (platform layer, eye detector, sign-in windows): private to the
+#       program and the two libraries, which find them through their run paths
 #   include/tessaly/...                           the two libraries' public headers
 #   lib/pkgconfig/RZIphotoReader.pc, RZShareSocial.pc
 #   share/tessaly/resources/                      the sample library
@@ -41,8 +43,14 @@ function(tessaly_collect_shared_libraries dir out)
 endfunction()
 tessaly_collect_shared_libraries(${CMAKE_SOURCE_DIR} TESSALY_SHARED_LIBRARIES)
 
-# The libraries find each other in their own folder, the program finds them
-# through the path from its folder to the library folder.
+# Only these two are for other programs to build against; the rest are the
+# program's own, kept out of the shared library folder and without link names.
+set(TESSALY_PUBLIC_LIBRARIES RZIphotoReader RZShareSocial)
+set(TESSALY_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/tessaly)
+
+# The public libraries find the private ones in the folder below theirs, the
+# private ones each other in their own folder, the program both through the
+# path from its folder to the library folder.
 file(RELATIVE_PATH bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
 foreach(lib IN LISTS TESSALY_SHARED_LIBRARIES)
   get_target_property(soversion ${lib} SOVERSION)
@@ -51,15 +59,20 @@ foreach(lib IN LISTS TESSALY_SHARED_LIBRARIES)
     # the program of the same release only.
     set_target_properties(${lib} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION})
   endif()
-  set_target_properties(${lib} PROPERTIES INSTALL_RPATH "$ORIGIN")
-  install(TARGETS ${lib}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development)
+  if(lib IN_LIST TESSALY_PUBLIC_LIBRARIES)
+    set_target_properties(${lib} PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/tessaly")
+    install(TARGETS ${lib}
+      LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development)
+  else()
+    set_target_properties(${lib} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${lib} LIBRARY DESTINATION ${TESSALY_PRIVATE_LIBDIR} COMPONENT Runtime NAMELINK_SKIP)
+  endif()
 endforeach()
 
 # ---- The program ------------------------------------------------------------
 
 if(TARGET tessaly)
-  set_target_properties(tessaly PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+  set_target_properties(tessaly PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib};$ORIGIN/${bin_to_lib}/tessaly")
   install(TARGETS tessaly RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
 
@@ -70,8 +83,15 @@ if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL
                   "(CMAKE_INSTALL_BINDIR=bin, CMAKE_INSTALL_DATADIR=share)")
 endif()
 if(TARGET sample_library)
+  # The folder holds what tessaly-mklib writes there. A build tree made when
+  # the icons were still built in that folder keeps their build files in it:
+  # they are no part of the library.
   install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/tessaly/resources COMPONENT Runtime)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/tessaly/resources COMPONENT Runtime
+    PATTERN CMakeFiles EXCLUDE
+    PATTERN "*.cmake" EXCLUDE
+    PATTERN "tessaly-rendericon*" EXCLUDE
+    PATTERN hicolor EXCLUDE)
 endif()
 get_property(qm_files GLOBAL PROPERTY TESSALY_QM_FILES)
 if(qm_files)
@@ -128,12 +148,17 @@ endfunction()
 # same files serve any prefix and a DESTDIR staging tree alike.
 file(RELATIVE_PATH pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
-# ARGN: further libraries of ours that the library's interface reaches into.
+# ARGN: private libraries of ours (their file names) that the library's
+# interface reaches into: a program that uses that part of the interface links
+# them by their full path and finds them again at run time in the private folder.
 function(tessaly_install_pkgconfig name description requires requires_private)
   set(PC_EXTRA_LIBS)
   foreach(lib IN LISTS ARGN)
-    string(APPEND PC_EXTRA_LIBS " -l${lib}")
+    string(APPEND PC_EXTRA_LIBS " \${privatelibdir}/${lib}")
   endforeach()
+  if(ARGN)
+    string(APPEND PC_EXTRA_LIBS " -Wl,-rpath,\${privatelibdir}")
+  endif()
   set(PC_NAME ${name})
   set(PC_DESCRIPTION ${description})
   set(PC_REQUIRES ${requires})
@@ -171,10 +196,12 @@ if(TARGET RZShareSocial)
   if(TARGET tessaly_platform)
     get_target_property(platform_type tessaly_platform TYPE)
     if(platform_type STREQUAL "SHARED_LIBRARY")
-      get_target_property(platform_lib tessaly_platform OUTPUT_NAME)
-      if(NOT platform_lib)
-        set(platform_lib tessaly_platform)
+      get_target_property(platform_name tessaly_platform OUTPUT_NAME)
+      if(NOT platform_name)
+        set(platform_name tessaly_platform)
       endif()
+      get_target_property(platform_soversion tessaly_platform SOVERSION)
+      set(platform_lib lib${platform_name}.so.${platform_soversion})
     endif()
   endif()
   tessaly_install_pkgconfig(RZShareSocial "Signs in to Facebook, Twitter and Flickr and uploads an image"

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "fuzz/FuzzSupport.h"
+#include "sharesocial/RZTwitter.h"
 #include "sharesocial/twitter/CLTweet.h"
 #include "sharesocial/twitter/CLTweetMedia.h"
 #include "sharesocial/twitter/CLTwitterUser.h"
@@ -59,6 +60,10 @@ void readTweet(const std::shared_ptr<CLTweet>& tweet, int depth)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     tessaly::fuzz::startApplication(argc, argv);
+    // The models read their JSON through the shared engine's converter, which
+    // the application's Twitter sign-in gives it; without it every input
+    // would make an empty model and nothing past the first line would run.
+    CLTwitterEngine::sharedEngine()->setConverter(RZTwitter::jsonConverter());
     return 0;
 }
 

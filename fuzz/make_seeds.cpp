@@ -201,6 +201,7 @@ void twitterAnswers()
     seed("twitter_models", "tweet", QJsonDocument(original).toJson(QJsonDocument::Compact));
     seed("twitter_models", "retweet", QJsonDocument(retweet).toJson(QJsonDocument::Compact));
     seed("twitter_models", "user", QJsonDocument(user).toJson(QJsonDocument::Compact));
+    seed("twitter_models", "photo_tweet_answer", fileBytes(QStringLiteral(TESSALY_TWITTER_ANSWER)));
 }
 
 // What a copy or a drag of this application puts on the pasteboard, format by format.

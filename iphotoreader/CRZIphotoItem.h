@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "iphotoreader/RZIphotoReaderExport.h"
 #include "platform/rzcorelib/CRZObject.h"
 
@@ -8,6 +10,8 @@
 class RZIPHOTOREADER_EXPORT CRZIphotoItem : public CRZObject {
 public:
     CRZIphotoItem(const char* id, const char* path);
+    // A photo whose path text is shared with other photos (see sharedText).
+    CRZIphotoItem(const char* id, std::shared_ptr<const char[]> path);
     ~CRZIphotoItem() override;
     CRZIphotoItem(const CRZIphotoItem&) = delete;
     CRZIphotoItem& operator=(const CRZIphotoItem&) = delete;
@@ -15,7 +19,12 @@ public:
     const char* getID() const;
     const char* getPath() const;
 
+    // A copy of `text` that several photos can hold; null for null.
+    static std::shared_ptr<const char[]> sharedText(const char* text);
+
 private:
     char* m_id = nullptr;
-    char* m_path = nullptr;
+    // Several keys of the master list may take one entry's path: each of
+    // their photos holds the same copy.
+    std::shared_ptr<const char[]> m_path;
 };

@@ -38,15 +38,19 @@ void CRZIphotoItemMgr::loadItemForXmlNode(_xmlNode* node)
         xmlNode* pathKey = getChildNodeByInfo(child, "ImagePath", "key");
         xmlNode* pathString = getNextNodeForKey(pathKey, "string", false);
         if (pathString) {
-            const RZIphotoNodeText path(pathString);
+            // One copy of the path for all the keys that take it: a run of
+            // keys before one dictionary with a long path must not cost
+            // their number times its length.
+            const std::shared_ptr<const char[]> path =
+                CRZIphotoItem::sharedText(RZIphotoNodeText(pathString).c_str());
             for (xmlNode* key : pendingKeys)
-                addItem(RZIphotoNodeText(key).c_str(), path.c_str());
+                addItem(RZIphotoNodeText(key).c_str(), path);
         }
         pendingKeys.clear();
     }
 }
 
-void CRZIphotoItemMgr::addItem(const char* id, const char* path)
+void CRZIphotoItemMgr::addItem(const char* id, const std::shared_ptr<const char[]>& path)
 {
     if (!id || !path)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -24,7 +25,7 @@ public:
     CRZIphotoItem* getItemByID(const char* id) const;
 
 private:
-    void addItem(const char* id, const char* path);
+    void addItem(const char* id, const std::shared_ptr<const char[]>& path);
 
     CRZIphotoArray m_itemArray;
     // First photo of each id; keys point into the photos' own id strings.

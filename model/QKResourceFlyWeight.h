@@ -111,7 +111,8 @@ private:
     // getFlyWeight_resourceType without the prefetched pictures. Safe on any thread.
     QImage decodeFlyWeight(const QString& identify, std::int32_t type);
 
-    StoreIndex m_index;
+    // Shared by every store object: worker threads make their own.
+    StoreIndex& m_index = StoreIndex::shared();
     QMutex m_prefetchMutex;
     QHash<std::pair<QString, std::int32_t>, QFuture<QImage>> m_prefetched;
 };

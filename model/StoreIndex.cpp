@@ -118,20 +118,31 @@ std::shared_ptr<StoreIndex::Table> StoreIndex::readTable(const QString& path)
     const std::uint64_t tableBytes = table->fileLength - offset;
     const std::uint64_t count = tableBytes / kRecordSize;
     table->wellFormed = tableBytes % kRecordSize == 0;
-    if (!file.seek(static_cast<qint64>(offset)))
+    // Every entry takes at least its 80-byte record copy in the data area, so
+    // a table longer than the data area lists entries that cannot be there:
+    // the header or the end of the file is damaged (a file grown by a
+    // gigabyte of zeros behind a short data area), and nothing the table says
+    // can be trusted.
+    if (count > (offset - kHeaderSize) / kRecordSize)
         return nullptr;
-    const QByteArray bytes = file.read(static_cast<qint64>(count * kRecordSize));
-    if (static_cast<std::uint64_t>(bytes.size()) != count * kRecordSize)
+    if (!file.seek(static_cast<qint64>(offset)))
         return nullptr;
     table->records.reserve(count);
     table->firstByName.reserve(static_cast<qsizetype>(count));
-    for (std::uint64_t i = 0; i < count; ++i) {
-        table->records.push_back(decodeRecord(bytes.constData() + i * kRecordSize));
-        const QString& name = table->records.back().name;
-        if (!table->firstByName.contains(name))
-            table->firstByName.insert(name, static_cast<int>(i));
-        if (!recordIsSound(table->records.back(), offset))
-            table->wellFormed = false;
+    constexpr std::uint64_t kRecordsPerRead = 1024;
+    for (std::uint64_t i = 0; i < count;) {
+        const std::uint64_t batch = std::min(kRecordsPerRead, count - i);
+        const QByteArray bytes = file.read(static_cast<qint64>(batch * kRecordSize));
+        if (static_cast<std::uint64_t>(bytes.size()) != batch * kRecordSize)
+            return nullptr;
+        for (std::uint64_t b = 0; b < batch; ++b, ++i) {
+            table->records.push_back(decodeRecord(bytes.constData() + b * kRecordSize));
+            const QString& name = table->records.back().name;
+            if (!table->firstByName.contains(name))
+                table->firstByName.insert(name, static_cast<int>(i));
+            if (!recordIsSound(table->records.back(), offset))
+                table->wellFormed = false;
+        }
     }
     // Entries may be listed in any order, but no two may share bytes: a
     // removal moves everything after the removed entry, and overlapping
@@ -193,6 +204,12 @@ std::shared_ptr<const StoreIndex::Table> StoreIndex::table(const QString& path)
     else
         m_entries.remove(path);
     return table;
+}
+
+StoreIndex& StoreIndex::shared()
+{
+    static StoreIndex* const index = new StoreIndex();
+    return *index;
 }
 
 void StoreIndex::forget(const QString& path)

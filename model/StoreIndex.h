@@ -52,10 +52,15 @@ public:
         bool hasName(const QString& name) const { return firstByName.contains(name); }
     };
 
+    // The index every store object of the process reads through, so that a
+    // store's table is read once however many threads or objects ask.
+    static StoreIndex& shared();
+
     // The table of the store at `path`; null when there is no such file or
     // its header cannot be trusted (shorter than the header, end-table offset
-    // before the data area or past the end of the file). An empty file is a
-    // store without entries.
+    // before the data area or past the end of the file, an end table of more
+    // records than the data area can hold). An empty file is a store without
+    // entries.
     std::shared_ptr<const Table> table(const QString& path);
 
     // Drops what is kept of `path` (after this process rewrote it).

@@ -20,8 +20,11 @@ QLibrary* loadLibraryBeside(const void* symbolInCaller, const QString& fileName,
 
     QStringList candidates;
     Dl_info info{};
-    if (dladdr(symbolInCaller, &info) && info.dli_fname)
-        candidates << QFileInfo(QFile::decodeName(info.dli_fname)).absoluteDir().filePath(fileName);
+    if (dladdr(symbolInCaller, &info) && info.dli_fname) {
+        const QDir callerDir = QFileInfo(QFile::decodeName(info.dli_fname)).absoluteDir();
+        candidates << callerDir.filePath(fileName)
+                   << callerDir.filePath(QStringLiteral("tessaly/") + fileName);
+    }
     candidates << fileName;
     for (const QString& path : candidates) {
         auto library = std::make_unique<QLibrary>(path);

@@ -41,14 +41,19 @@ RZTwitter::RZTwitter(RZTwitterDelegate* delegate)
         if (auth)
             auth->authorizeRequest(request);
     });
-    engine->setConverter([](const QByteArray& data) {
-        const QJsonValue value = platform::Json::parse(data);
-        return value.isObject() || value.isArray() ? value : QJsonValue(QJsonValue::Undefined);
-    });
+    engine->setConverter(jsonConverter());
     _delegate = delegate;
 }
 
 RZTwitter::~RZTwitter() = default;
+
+CLTwitterEngine::Converter RZTwitter::jsonConverter()
+{
+    return [](const QByteArray& data) {
+        const QJsonValue value = platform::Json::parse(data);
+        return value.isObject() || value.isArray() ? value : QJsonValue(QJsonValue::Undefined);
+    };
+}
 
 std::shared_ptr<platform::OAuth1Signer> RZTwitter::authForTwitter()
 {

@@ -13,6 +13,7 @@
 #include "platform/net/OAuth1SignInBrowser.h"
 #include "platform/net/OAuth1Signer.h"
 #include "sharesocial/RZShareSocial.h"
+#include "sharesocial/twitter/CLTwitterEngine.h"
 
 // Twitter sign-in (three-legged OAuth 1.0a in a sign-in window) and the photo
 // tweet, for the sharing facade. Making one wires the shared Twitter engine:
@@ -66,6 +67,11 @@ public:
     // requests' transport (default: the HTTP fetcher). Tests replace them.
     static void setBrowserFactory(BrowserFactory factory);
     static void setSignInTransport(platform::OAuth1SignIn::Transport transport);
+
+    // The converter this class gives the shared engine: the service's JSON
+    // objects and arrays; anything else (a bare value, bytes that are no
+    // JSON) reads as undefined.
+    static CLTwitterEngine::Converter jsonConverter();
 
 private:
     struct AuthHolder {

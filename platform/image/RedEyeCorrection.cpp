@@ -38,6 +38,12 @@ bool RedEyeCorrection::isRedEyeRed(QRgb p)
     return r >= 60 && (r - hi) * 100 >= 45 * r && (hi - lo) * 4 <= (r - lo);
 }
 
+int RedEyeCorrection::minimumPupil(const QSize& eyeBox)
+{
+    const qint64 area = qint64(std::max(0, eyeBox.width())) * std::max(0, eyeBox.height());
+    return int(std::clamp<qint64>(area / 256, 1, kMinimumPupil));
+}
+
 bool RedEyeCorrection::correct(QImage& image, const QRect& eyeBox)
 {
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
@@ -87,11 +93,12 @@ bool RedEyeCorrection::correct(QImage& image, const QRect& eyeBox)
             }
         }
     }
-    if (bestSize < kMinimumPupil)
+    if (bestSize < minimumPupil(box.size()))
         return false;
 
-    // Feather: the patch blurred twice by a box a quarter of its radius wide,
-    // doubled so that the patch itself stays fully corrected.
+    // Feather: the patch blurred twice by a box a quarter of its radius wide
+    // (at least one pixel), doubled; the patch itself is corrected fully,
+    // which the blur alone would not do for a pupil of a few pixels.
     std::vector<float> weight(label.size()), tmp(label.size());
     for (size_t i = 0; i < label.size(); ++i)
         weight[i] = label[i] == best ? 1.f : 0.f;
@@ -101,7 +108,7 @@ bool RedEyeCorrection::correct(QImage& image, const QRect& eyeBox)
 
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const float t = std::min(1.f, 2.f * weight[size_t(y * w + x)]);
+            const float t = label[size_t(y * w + x)] == best ? 1.f : std::min(1.f, 2.f * weight[size_t(y * w + x)]);
             if (t <= 0.f)
                 continue;
             QRgb& p = pixel(x, y);

@@ -21,7 +21,12 @@ public:
     // which brown and hazel irises, skin and auburn hair do not have.
     static bool isRedEyeRed(QRgb pixel);
 
-    // Smallest patch taken for a pupil, in pixels.
+    // Smallest patch taken for a pupil in an eye box of this size, in
+    // pixels: a 256th of the box (a pupil covers about a fifteenth of it),
+    // at least one pixel, so that the two or three red pixels of a small
+    // face's pupil are taken, and at most kMinimumPupil, so that a stray red
+    // pixel or two in a large eye box is not.
+    static int minimumPupil(const QSize& eyeBox);
     static constexpr int kMinimumPupil = 4;
 };
 

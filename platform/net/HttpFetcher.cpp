@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace platform {
@@ -92,6 +93,16 @@ int transportCode(QNetworkReply::NetworkError error)
     default:
         return NetworkError::Unknown;
     }
+}
+
+// A timer's interval for a number of seconds: at least 1 ms, at most what an
+// int holds (24 days).
+int timerMilliseconds(double seconds)
+{
+    const double ms = seconds * 1000.0;
+    if (!(ms >= 1.0))
+        return 1;
+    return ms >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<int>(ms);
 }
 
 // Errors of these groups happen below HTTP: no status decides them.
@@ -204,6 +215,11 @@ QNetworkReply* HttpFetcher::start(Completion onDone)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(0);
+    // Qt's own check of compressed answers goes by ratio and only past 10 MB,
+    // and reports what it refuses as a content error beside a 200 status.
+    // The request's bound is the one check: it counts inflated bytes, which
+    // Qt inflates only as they are read.
+    request.setDecompressedSafetyCheckThreshold(-1);
     if (url.scheme() == QLatin1String("https"))
         request.setSslConfiguration(sslConfiguration());
 
@@ -218,7 +234,7 @@ QNetworkReply* HttpFetcher::start(Completion onDone)
     // moving upload is not cut off.
     auto* idle = new QTimer(reply);
     idle->setSingleShot(true);
-    idle->setInterval(std::max(1, static_cast<int>(m_request.timeoutInterval() * 1000.0)));
+    idle->setInterval(timerMilliseconds(m_request.timeoutInterval()));
     auto state = std::make_shared<ReplyState>();
     state->limit = std::max<qint64>(0, m_request.maxAnswerBytes());
     QObject::connect(idle, &QTimer::timeout, reply, [reply, state] {
@@ -230,6 +246,15 @@ QNetworkReply* HttpFetcher::start(Completion onDone)
     QObject::connect(reply, &QNetworkReply::downloadProgress, idle, restart);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, idle, restart);
     idle->start();
+    // Traffic keeps the idle time-out away, not this one.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setInterval(timerMilliseconds(m_request.deadlineInterval()));
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, state] {
+        state->timedOut = true;
+        reply->abort();
+    });
+    deadline->start();
 
     // An answer that announces more than the bound is refused at its
     // header; one that does not is read as it comes and cut off at the bound.
@@ -274,16 +299,22 @@ void HttpFetcher::readInto(QNetworkReply* reply, ReplyState& state)
 {
     if (state.tooLarge)
         return;
-    const qint64 available = reply->bytesAvailable();
-    if (available <= 0)
-        return;
-    if (state.body.size() + available > state.limit) {
-        state.tooLarge = true;
-        state.body.clear();
-        reply->abort();
-        return;
+    // Read in pieces until nothing more comes: of a compressed answer Qt
+    // tells only that more is waiting, not how much it inflates to. A piece
+    // one byte past the room left is how an answer past the bound shows.
+    for (;;) {
+        const qint64 room = state.limit - state.body.size();
+        const QByteArray piece = reply->read(std::min(kReadBufferBytes, room + 1));
+        if (piece.isEmpty())
+            return;
+        if (piece.size() > room) {
+            state.tooLarge = true;
+            state.body.clear();
+            reply->abort();
+            return;
+        }
+        state.body += piece;
     }
-    state.body += reply->read(available);
 }
 
 std::optional<NetworkError> HttpFetcher::outcomeOf(QNetworkReply* reply, const ReplyState& state)
@@ -305,6 +336,10 @@ std::optional<NetworkError> HttpFetcher::outcomeOf(QNetworkReply* reply, const R
         return NetworkError::transport(transportCode(error), reply->errorString());
     if (status.isValid()) {
         const int code = status.toInt();
+        // A content error beside a good status (a compressed body that could
+        // not be inflated): what was read is not the answer.
+        if (code >= 200 && code <= 299 && error != QNetworkReply::NoError)
+            return NetworkError::transport(NetworkError::CannotDecodeContentData, reply->errorString());
         if (code >= 200 && code <= 299)
             return std::nullopt;
         return NetworkError::transport(NetworkError::BadServerResponse,

@@ -25,7 +25,10 @@ namespace platform {
 // answer's body with it); a transport failure is an error with the
 // URL-loading system's code (NetworkError::Code), with no body. An answer
 // longer than the request's maxAnswerBytes() is not read past that bound:
-// the fetch fails with DataLengthExceedsMaximum. Redirects are never
+// the fetch fails with DataLengthExceedsMaximum; for a compressed answer the
+// bound is on what it inflates to, and one that cannot be inflated fails with
+// CannotDecodeContentData. A fetch fails as TimedOut after timeoutInterval()
+// without traffic, and after deadlineInterval() in all. Redirects are never
 // followed (a signed request must not be replayed to another address), only
 // http and https addresses are fetched, TLS errors are never ignored, nothing
 // is retried by the fetcher itself, and nothing is logged (addresses may be

@@ -36,6 +36,14 @@ public:
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
 
+    // Seconds from the start after which the fetch fails as timed out however
+    // steadily it moves: a peer that sends a byte now and then would
+    // otherwise hold it forever. Long enough for a photo to go up over a
+    // slow line.
+    static constexpr double kDefaultDeadlineSeconds = 300.0;
+    double deadlineInterval() const { return m_deadlineInterval; }
+    void setDeadlineInterval(double seconds) { m_deadlineInterval = seconds; }
+
     // The largest answer body the fetch reads: past it, the fetch stops
     // reading and fails (NetworkError::DataLengthExceedsMaximum). Answers
     // come from the outside world, so every request has a bound, chosen by
@@ -53,6 +61,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QByteArray m_body;
     double m_timeoutInterval = 60.0;
+    double m_deadlineInterval = kDefaultDeadlineSeconds;
     qint64 m_maxAnswerBytes = kMaxStructuredAnswerBytes;
 };
 

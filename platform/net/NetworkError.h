@@ -21,6 +21,7 @@ public:
         DNSLookupFailed = -1006,
         NotConnectedToInternet = -1009,
         BadServerResponse = -1011,
+        CannotDecodeContentData = -1016,
         DataLengthExceedsMaximum = -1103,
         SecureConnectionFailed = -1200,
         ServerCertificateUntrusted = -1202,

@@ -14,6 +14,7 @@
 #include "iphotoreader/CRZIphotoReader.h"
 #include "platform/rzcorelib/CRZObject.h"
 #include "tests/iphotoreader/reader/AlbumDatabaseFixture.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tessaly::test;
@@ -490,6 +491,56 @@ TEST_F(ReaderTest, EntityExpansionCannotBlowUpTheTexts)
             ASSERT_NE(got, nullptr);
             EXPECT_LT(std::strlen(got), 1000u);
         }
+    }
+}
+
+// Small files whose entries all point at one long text: what the reader
+// keeps grows with the file, not with the number of entries times the text.
+TEST_F(ReaderTest, EntriesSharingALongPathCostTheFileNotTheProduct)
+{
+    const std::string longPath = "/p/" + std::string(50000, 'x') + ".jpg";
+    constexpr int kEntries = 4000;
+    std::string waitingKeys;
+    std::string keyList;
+    for (int i = 0; i < kEntries; ++i) {
+        waitingKeys += "<key>" + std::to_string(i) + "</key>";
+        keyList += "<string>0</string>";
+    }
+    const std::string photo = "<dict><key>ImagePath</key><string>" + longPath + "</string></dict>";
+    struct Case {
+        const char* what;
+        std::string body; // the top-level dictionary's content
+        int photos;       // in the one album
+    };
+    const Case cases[] = {
+        // Every key takes the next dictionary: 4,000 photos of one path.
+        {"keys waiting for one dictionary",
+         "<key>Master Image List</key><dict>" + waitingKeys + photo + "</dict><key>List of Albums</key><array>"
+         "<dict><key>Album Type</key><string>Regular</string><key>AlbumName</key><string>A</string>"
+         "<key>KeyList</key><array>" + keyList + "</array></dict></array>",
+         kEntries},
+        {"one photo listed again and again",
+         "<key>Master Image List</key><dict><key>0</key>" + photo + "</dict><key>List of Albums</key><array>"
+         "<dict><key>Album Type</key><string>Regular</string><key>AlbumName</key><string>A</string>"
+         "<key>KeyList</key><array>" + keyList + "</array></dict></array>",
+         kEntries},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray file = QByteArray::fromStdString("<plist><dict>" + c.body + "</dict></plist>");
+        ASSERT_LT(file.size(), 300 * 1024);
+        useLibrary(file);
+        const PeakMemory peak;
+        {
+            CRZIphotoReader reader;
+            ASSERT_TRUE(reader.loadIphotoData());
+            ASSERT_EQ(reader.getMenuCount(), 1);
+            ASSERT_EQ(reader.getPhotoCount(0), c.photos);
+            const char* last = reader.getPhotoPath(c.photos - 1, 0);
+            EXPECT_EQ(std::string(last ? last : "<null>"), longPath);
+        }
+        // A copy of the path per entry would be 200 MB.
+        EXPECT_LT(peak.risenMB(), 40) << "MB";
     }
 }
 

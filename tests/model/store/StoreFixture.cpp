@@ -117,6 +117,9 @@ std::optional<RawRecord> linearFind(const QByteArray& file, const QString& name)
     const std::uint64_t table = readU64At(file, 80);
     if (table < 88 || table > static_cast<std::uint64_t>(file.size()))
         return std::nullopt;
+    // Each entry has an 80-byte record copy in the data area.
+    if ((static_cast<std::uint64_t>(file.size()) - table) / 80 > (table - 88) / 80)
+        return std::nullopt;
     for (const RawRecord& r : rawRecords(file)) {
         if (QString::fromUtf8(r.name) != name)
             continue;

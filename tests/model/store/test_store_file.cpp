@@ -8,10 +8,15 @@
 #include <QSet>
 
 #include <map>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "model/QKResourceFlyWeight.h"
+#include "model/StoreIndex.h"
 #include "platform/Log.h"
 #include "tests/model/store/StoreFixture.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
 
 using tessaly::test::readFile;
@@ -236,6 +241,8 @@ TEST_F(StoreTest, DamagedStoresFindNothingAndAreNotWritten)
         {"size that wraps around", withU64(good, recordB + 72, ~std::uint64_t(0) - 100), true, false},
         {"half a record at the end", good + QByteArray(30, 'z'), true, true},
         {"records that overlap", withU64(good, recordB + 64, 88 + 80), true, true},
+        // Two entries of 40 and 60 bytes leave room for at most three records.
+        {"more records than the data area holds", good + QByteArray(2 * 80, '\0'), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,6 +264,74 @@ TEST_F(StoreTest, DamagedStoresFindNothingAndAreNotWritten)
             EXPECT_EQ(info.isEmpty(), !expected.has_value()) << name;
         }
     }
+}
+
+// A store whose end table would span a large, mostly empty file: every
+// thread that asks for a picture (as the thumbnail jobs do, each through a
+// store object of its own) finds nothing, and none of them reads the table.
+TEST_F(StoreTest, EndTableSpanningAHugeFileIsNotRead)
+{
+    constexpr qint64 kFileBytes = 64 * 1024 * 1024;
+    {
+        QFile sparse(storePath("frame.tsy"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_EQ(sparse.write(QKResourceFlyWeight::defaultFileHead()), 88);
+        ASSERT_TRUE(sparse.resize(kFileBytes)); // a hole: no disk, all zeros
+    }
+    const tessaly::test::PeakMemory peak;
+    std::vector<std::thread> jobs;
+    std::vector<int> found(5, -1);
+    for (size_t i = 0; i < found.size(); ++i)
+        jobs.emplace_back([&found, i] {
+            QKResourceFlyWeight store;
+            found[i] = store.getFlyWeight_resourceType(QStringLiteral("Frame_a.png"), kFrame).isNull() ? 0 : 1;
+        });
+    for (std::thread& job : jobs)
+        job.join();
+    EXPECT_EQ(found, std::vector<int>(5, 0));
+    QKResourceFlyWeight store;
+    EXPECT_TRUE(store.systemRecordNames(kFrame).isEmpty());
+    EXPECT_TRUE(store.addFlyWeightToSystem_resourceType(makeBytesFile("n.png", 8, 'n'), kFrame).isEmpty());
+    EXPECT_EQ(QFileInfo(storePath("frame.tsy")).size(), kFileBytes);
+    // Reading the table once would take more than the whole file.
+    EXPECT_LT(peak.risenMB(), 24) << "MB";
+}
+
+// Store objects of their own on several threads (the thumbnail jobs) read a
+// store's table once between them and keep one copy of it.
+TEST_F(StoreTest, StoreObjectsShareOneReadingOfTheTable)
+{
+    constexpr int kRecords = 200000;
+    const std::uint64_t tableOffset = 88 + std::uint64_t(kRecords) * 80;
+    {
+        QFile file(storePath("frame.tsy"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray header = QKResourceFlyWeight::defaultFileHead();
+        StoreIndex::writeU64(header.data() + 80, tableOffset);
+        ASSERT_EQ(file.write(header), 88);
+        ASSERT_TRUE(file.resize(qint64(tableOffset))); // the entries' bytes: a hole
+        ASSERT_TRUE(file.seek(qint64(tableOffset)));
+        QByteArray table;
+        table.reserve(kRecords * 80);
+        for (int i = 0; i < kRecords; ++i)
+            table += StoreIndex::encodeRecord({QStringLiteral("Frame_%1.png").arg(i), 168 + std::uint64_t(i) * 80, 0});
+        ASSERT_EQ(file.write(table), table.size());
+    }
+    const tessaly::test::PeakMemory peak;
+    std::vector<std::unique_ptr<QKResourceFlyWeight>> stores(5);
+    std::vector<std::thread> jobs;
+    for (auto& store : stores)
+        jobs.emplace_back([&store] {
+            store = std::make_unique<QKResourceFlyWeight>();
+            store->imageInfoInfile_identify(kFrame, QStringLiteral("Frame_0.png"));
+        });
+    for (std::thread& job : jobs)
+        job.join();
+    for (auto& store : stores)
+        EXPECT_EQ(store->imageInfoInfile_identify(kFrame, QStringLiteral("Frame_199999.png")).value("imageLocation").toULongLong(),
+                  168u + 199999u * 80u);
+    // One table of 200,000 names takes some 15 MB; a copy per object, five times that.
+    EXPECT_LT(peak.risenMB(), 50) << "MB";
 }
 
 TEST_F(StoreTest, IndexedLookupMatchesALinearScanAndFollowsChangesOnDisk)

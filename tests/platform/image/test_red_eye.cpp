@@ -57,6 +57,45 @@ TEST(RedEyeCorrection, NoRedPupilNoCorrection)
     EXPECT_FALSE(RedEyeCorrection::correct(eye, QRect(0, 0, 10, 10)));     // box missing the disc
 }
 
+// The smallest pupil taken goes with the eye's size: the two or three red
+// pixels of a small face's pupil are corrected, the same few pixels in a large
+// eye box are taken for a stray speck and left.
+TEST(RedEyeCorrection, SmallestPupilTakenGoesWithTheEyesSize)
+{
+    struct Case {
+        const char* what;
+        QSize box;
+        std::vector<QPoint> red; // inside the box, from its top left
+        bool corrected;
+    };
+    const Case cases[] = {
+        {"2 px pupil, 10 x 8 eye", {10, 8}, {{4, 3}, {5, 3}}, true},
+        {"3 px pupil, 12 x 9 eye", {12, 9}, {{5, 4}, {6, 4}, {5, 5}}, true},
+        {"1 px pupil, 8 x 6 eye", {8, 6}, {{4, 3}}, true},
+        {"2 px speck, 40 x 40 eye", {40, 40}, {{20, 20}, {21, 20}}, false},
+        {"3 px speck, 40 x 40 eye", {40, 40}, {{20, 20}, {21, 20}, {20, 21}}, false},
+        {"4 px pupil, 40 x 40 eye", {40, 40}, {{20, 20}, {21, 20}, {20, 21}, {21, 21}}, true},
+    };
+    const QRgb skin = qRgb(220, 170, 140), red = qRgb(210, 30, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(skin);
+        const QRect box(QPoint(7, 9), c.box);
+        for (QPoint p : c.red)
+            image.setPixel(box.topLeft() + p, red);
+        const QImage before = image.copy();
+        EXPECT_EQ(RedEyeCorrection::correct(image, box), c.corrected);
+        for (QPoint p : c.red) {
+            const QRgb after = image.pixel(box.topLeft() + p);
+            EXPECT_EQ(after, c.corrected ? qRgb(35, 35, 35) : red) << p.x() << "," << p.y();
+        }
+        if (!c.corrected) {
+            EXPECT_EQ(image, before);
+        }
+    }
+}
+
 TEST(ImageOrientation, UprightTransformMapsTheStoredPictureOntoTheUprightOne)
 {
     const QSize size(40, 30);
@@ -150,6 +189,14 @@ void expectPupilsCorrected(const QImage& before, const QImage& after, const std:
                            double radius, const std::string& name)
 {
     ASSERT_EQ(before.size(), after.size()) << name;
+    // No pixel of a pupil keeps its red, however few pixels the pupil has.
+    for (QPointF c : pupils)
+        for (int y = int(c.y() - radius - 1); y <= int(c.y() + radius + 1); ++y)
+            for (int x = int(c.x() - radius - 1); x <= int(c.x() + radius + 1); ++x)
+                if (RedEyeCorrection::isRedEyeRed(before.pixel(x, y))) {
+                    ASSERT_FALSE(RedEyeCorrection::isRedEyeRed(after.pixel(x, y)))
+                        << name << " still red at " << x << "," << y;
+                }
     for (QPointF c : pupils)
         for (int y = int(c.y() - radius); y <= int(c.y() + radius); ++y)
             for (int x = int(c.x() - radius); x <= int(c.x() + radius); ++x) {
@@ -209,22 +256,32 @@ TEST(RedEyeOnARealFace, NaturalEyesKeptRedPupilsNeutralInEveryOrientation)
 }
 
 // A 4 x 3 group photo: every face is found and all 24 red pupils are
-// corrected, with faces at 6 % of the short side and at a fortieth of it.
+// corrected, with faces at 6 % of the short side and at a fortieth of it, and
+// in a group drawn small, where a pupil is two or three pixels.
 TEST(RedEyeOnARealFace, EveryFaceOfAGroupIsCorrected)
 {
     if (!cascadesInstalled())
         GTEST_SKIP() << "opencv-data is not installed";
-    const QImage face = withRedPupils(portrait());
+    const QImage face = portrait();
     // The face as the cascade boxes it is 96 pixels wide in the portrait.
     struct Case {
         const char* name;
         QSize size;
         double faceWidth;
+        double pupilRadius; // of the red disc painted on each scaled face
     };
-    const Case cases[] = {{"faces 6 %", {2400, 1800}, 108}, {"faces 1/40", {4000, 3000}, 75}};
+    const double s108 = 108.0 / 96, s75 = 75.0 / 96;
+    const Case cases[] = {
+        {"faces 6 %", {2400, 1800}, 108, kPupilRadius * s108},
+        {"faces 1/40", {4000, 3000}, 75, kPupilRadius * s75},
+        // A group drawn at 1200 x 800: red dots of two or three pixels.
+        {"faces 36 px", {1200, 800}, 36, 0.85},
+    };
     for (const Case& c : cases) {
         const double s = c.faceWidth / 96;
-        const QImage tile = face.scaled(face.size() * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage tile = face.scaled(face.size() * s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (QPointF pupil : kPupils)
+            paintDisc(tile, pupil * s, c.pupilRadius, QColor(205, 30, 38));
         QImage group(c.size, QImage::Format_ARGB32_Premultiplied);
         group.fill(qRgb(128, 132, 140));
         std::vector<QPointF> pupils;
@@ -238,9 +295,15 @@ TEST(RedEyeOnARealFace, EveryFaceOfAGroupIsCorrected)
                         pupils.push_back(at + pupil * s);
                 }
         }
+        int reds = 0;
+        for (QPointF c0 : pupils)
+            for (int y = int(c0.y()) - 2; y <= int(c0.y()) + 2; ++y)
+                for (int x = int(c0.x()) - 2; x <= int(c0.x()) + 2; ++x)
+                    reds += RedEyeCorrection::isRedEyeRed(group.pixel(x, y)) ? 1 : 0;
+        EXPECT_GE(reds, int(pupils.size())) << c.name << ": the fixture has red pupils";
         int eyes = 0;
         const QImage after = correctedUpright(group, 1, &eyes);
         EXPECT_GE(eyes, 24) << c.name;
-        expectPupilsCorrected(group, after, pupils, kPupilRadius * s, c.name);
+        expectPupilsCorrected(group, after, pupils, c.pupilRadius, c.name);
     }
 }

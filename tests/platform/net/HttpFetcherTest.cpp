@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/net/HttpFetcher.h"
@@ -38,6 +40,18 @@ FetchResult fetch(const HttpRequest& request)
     return result;
 }
 
+// `size` zero bytes, gzip-compressed (a few kilobytes for megabytes).
+QByteArray gzippedZeros(qint64 size)
+{
+    static std::mutex mutex;
+    static std::map<qint64, QByteArray> made;
+    const std::lock_guard lock(mutex);
+    QByteArray& out = made[size];
+    if (out.isEmpty())
+        runProgram("gzip", {"-c", "-n", "-9"}, &out, nullptr, QByteArray(size, '\0'));
+    return out;
+}
+
 CannedAnswer answerFor(const RecordedRequest& request)
 {
     const QByteArray path = request.target;
@@ -66,6 +80,26 @@ CannedAnswer answerFor(const RecordedRequest& request)
         a.contentLength = parts.value(2).toLongLong();
         a.body = QByteArray(parts.value(3).toLongLong(), 'x');
         a.holdOpen = true;
+        return a;
+    }
+    if (path.startsWith("/gzip/")) {
+        // /gzip/<size>: that many zero bytes once inflated.
+        CannedAnswer a;
+        a.headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}};
+        a.body = gzippedZeros(path.mid(6).toLongLong());
+        return a;
+    }
+    if (path == "/gzip-damaged") {
+        CannedAnswer a;
+        a.headers = {{"Content-Encoding", "gzip"}};
+        a.body = QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + QByteArray(64, '\xff');
+        return a;
+    }
+    if (path == "/trickle") {
+        // A thousand bytes, a tenth of a second apart: never quiet for long,
+        // done only after 100 s.
+        CannedAnswer a = CannedAnswer::json(QByteArray(1000, ' '));
+        a.trickleMs = 100;
         return a;
     }
     if (path == "/hang-up") {
@@ -218,6 +252,74 @@ TEST_F(HttpFetcherTest, AnswersPastTheBoundFailWithoutReadingFurther)
         EXPECT_TRUE(result.error->localizedDescription().contains(QString::number(c.bound)));
         EXPECT_TRUE(result.data.isEmpty());
     }
+}
+
+// The bound holds for what a compressed answer inflates to, and an answer
+// that cannot be inflated is an error, never its raw bytes passed off as the
+// body.
+TEST_F(HttpFetcherTest, CompressedAnswersAreBoundedByTheirInflatedSize)
+{
+    struct Case {
+        qint64 inflated;
+        qint64 bound;
+        std::optional<int> code; // nothing: success
+    };
+    const Case cases[] = {
+        {4 * 1024 * 1024, 1024 * 1024, NetworkError::DataLengthExceedsMaximum},
+        // Tens of megabytes from a few tens of kilobytes: Qt itself takes
+        // such an answer for a bomb.
+        {64 * 1024 * 1024, HttpRequest::kMaxStructuredAnswerBytes, NetworkError::DataLengthExceedsMaximum},
+        {1000, 1000, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inflated);
+        ASSERT_FALSE(gzippedZeros(c.inflated).isEmpty()) << "gzip did not run";
+        HttpRequest compressed = request(QStringLiteral("/gzip/%1").arg(c.inflated));
+        compressed.setTimeoutInterval(30);
+        compressed.setMaxAnswerBytes(c.bound);
+        const FetchResult result = fetch(compressed);
+        ASSERT_TRUE(result.done);
+        if (!c.code) {
+            EXPECT_FALSE(result.error);
+            EXPECT_EQ(result.data, QByteArray(c.inflated, '\0'));
+            continue;
+        }
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->code(), *c.code);
+        EXPECT_TRUE(result.data.isEmpty());
+    }
+    const FetchResult damaged = fetch(request("/gzip-damaged"));
+    ASSERT_TRUE(damaged.error);
+    EXPECT_EQ(damaged.error->code(), NetworkError::CannotDecodeContentData);
+    EXPECT_TRUE(damaged.data.isEmpty());
+}
+
+// An answer that keeps coming, a byte at a time, is cut off at the request's
+// deadline in both forms of the fetch; the idle time-out alone never fires.
+TEST_F(HttpFetcherTest, TricklingAnswerEndsAtTheDeadline)
+{
+    EXPECT_GT(HttpRequest(QUrl("https://x.test/")).deadlineInterval(), 0);
+    HttpRequest trickle = request("/trickle");
+    trickle.setTimeoutInterval(30);
+    trickle.setDeadlineInterval(1);
+
+    const FetchResult async = fetch(trickle);
+    ASSERT_TRUE(async.done);
+    ASSERT_TRUE(async.error);
+    EXPECT_EQ(async.error->code(), NetworkError::TimedOut);
+
+    std::optional<NetworkError> error;
+    bool returned = false;
+    QThread* worker = QThread::create([&] {
+        HttpFetcher::fetcherWithRequest(trickle)->executableFetchWithError(&error);
+        returned = true;
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(20000));
+    delete worker;
+    EXPECT_TRUE(returned);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), NetworkError::TimedOut);
 }
 
 TEST_F(HttpFetcherTest, EveryRequestHasABoundByDefault)

@@ -62,6 +62,9 @@ struct CannedAnswer {
     // After the body the connection stays open, as a peer that has more to
     // send but does not send it.
     bool holdOpen = false;
+    // When set, the body goes out one byte at a time, this many milliseconds
+    // apart (the header at once): a peer that never lets the line go quiet.
+    int trickleMs = 0;
 
     static CannedAnswer json(const QByteArray& body, int status = 200)
     {
@@ -278,8 +281,24 @@ private:
         if (length >= 0)
             out += "Content-Length: " + QByteArray::number(length) + "\r\n";
         out += "Connection: close\r\n\r\n";
-        out += answer.body;
         const bool holdOpen = answer.holdOpen;
+        if (answer.trickleMs > 0) {
+            socket->write(out);
+            auto* drip = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = answer.body, holdOpen] {
+                if (*sent < body.size()) {
+                    socket->write(body.mid((*sent)++, 1));
+                    return;
+                }
+                drip->stop();
+                if (!holdOpen)
+                    socket->disconnectFromHost();
+            });
+            drip->start(answer.trickleMs);
+            return;
+        }
+        out += answer.body;
         QTimer::singleShot(answer.delayMs, socket, [socket, out, holdOpen] {
             socket->write(out);
             if (!holdOpen)
