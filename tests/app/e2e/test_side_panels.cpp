@@ -25,10 +25,43 @@
 
 namespace {
 
+// Whether a header shows the accent the current tab's icon is drawn in:
+// blue well above red (the faces are grey, the titles black).
+bool showsAccent(QWidget* header)
+{
+    const QImage image = header->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.blue() - c.red() > 80)
+                return true;
+        }
+    return false;
+}
+
 using side_panels::SidePanels;
 using side_panels::waitUntil;
 
 } // namespace
+
+// ---- Tab headers ---------------------------------------------------------------------
+
+TEST_F(SidePanels, HeadersShowTheirIconsAndTheCurrentOneInTheAccent)
+{
+    for (QKTabView* tab : {d->tempTabView(), d->elementTabView()}) {
+        const QList<QKTabHeaderView*> headers = tab->headers();
+        ASSERT_FALSE(headers.isEmpty());
+        for (QKTabHeaderView* header : headers) {
+            EXPECT_GT(header->iconRect().size.width, 0) << header->title().toStdString();
+            EXPECT_EQ(showsAccent(header), header == headers.first()) << header->title().toStdString();
+        }
+    }
+
+    QKTabView* left = d->tempTabView();
+    clickHeader(left, QStringLiteral("Photos"));
+    EXPECT_TRUE(waitUntil([&] { return showsAccent(left->viewByTitle("Photos")); }));
+    EXPECT_FALSE(showsAccent(left->viewByTitle("Template")));
+}
 
 // ---- Thumbnail slider ----------------------------------------------------------------
 
