@@ -115,3 +115,62 @@ TEST_F(SidePanels, SliderSizesTheShownBrowserAndEachBrowserKeepsItsSize)
     EXPECT_EQ(cell(templates), smallest);
     EXPECT_EQ(cell(photos), photoLargest);
 }
+
+// ---- Drags out of the window -------------------------------------------------------------
+
+TEST_F(SidePanels, TemplatesAndPatternsDraggedOutOfTheWindowGoAndCalledOffDragsKeepThem)
+{
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    QKTemplateShowCtrl* templates = d->templateCtrl();
+    QStringList asked;
+    templates->setConfirmAlert([&](const QString&, const QString& message, const QString&, const QString&) {
+        asked << message;
+        return true;
+    });
+    // A user template: the copy of the chosen one, chosen in its turn.
+    window->copyTemplateAction()->trigger();
+    const int withCopy = catalogue->getTemplateCount();
+    QKImageBrowserView* templateBrowser = templates->ikViewTemplate();
+    ASSERT_EQ(templates->selectionIndexes().size(), 1);
+    const int copyRow = int(templates->selectionIndexes().first());
+    const QString copyIdentify =
+        catalogue->getTemplateByIndex(templates->templateIndexArr().at(copyRow))->resourceIdentify();
+    ASSERT_GE(templates->templateIndexArr().at(copyRow), catalogue->getSysTemplateCount());
+
+    dragOutOfWindow(templateBrowser, copyRow, true);
+    EXPECT_EQ(catalogue->getTemplateCount(), withCopy);
+    EXPECT_TRUE(asked.isEmpty());
+
+    dragOutOfWindow(templateBrowser, copyRow, false);
+    // The copy is open, so its deletion is asked first.
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(catalogue->getTemplateCount(), withCopy - 1);
+    EXPECT_EQ(catalogue->getTemplateByIdentify(copyIdentify), nullptr);
+
+    // A user pattern, shown with every pattern in the background panel.
+    const QString dir = tessaly::test::freshDir(QStringLiteral("drag-out-patterns"));
+    QImage tile(16, 16, QImage::Format_RGB32);
+    tile.fill(Qt::magenta);
+    ASSERT_TRUE(tile.save(dir + "/tile.png"));
+    ASSERT_TRUE(catalogue->addResource_resourceType_userDefined(dir + "/tile.png", 2, true));
+    const int patterns = catalogue->getPatternArrCount();
+    clickHeader(d->elementTabView(), QStringLiteral("Background"));
+    auto* patternBrowser = dynamic_cast<QKImageBrowserView*>(d->bgCtrl()->patternIkView());
+    ASSERT_NE(patternBrowser, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return patternBrowser->isVisible(); }));
+    ASSERT_EQ(patternBrowser->model()->rowCount(), patterns);
+    patternBrowser->scrollTo(patternBrowser->model()->index(patterns - 1, 0));
+
+    // Patterns are chosen (and so dragged) once the pattern choice is on.
+    QRadioButton* patternChoice = d->bgCtrl()->textureMatrix();
+    QTest::mouseClick(patternChoice, Qt::LeftButton, {}, QPoint(8, patternChoice->height() / 2));
+    ASSERT_TRUE(patternChoice->isChecked());
+
+    dragOutOfWindow(patternBrowser, patterns - 1, true);
+    EXPECT_EQ(catalogue->getPatternArrCount(), patterns);
+    dragOutOfWindow(patternBrowser, patterns - 1, false);
+    EXPECT_EQ(catalogue->getPatternArrCount(), patterns - 1);
+    // A shipped pattern stays whatever is done with it.
+    dragOutOfWindow(patternBrowser, 0, false);
+    EXPECT_EQ(catalogue->getPatternArrCount(), patterns - 1);
+}
