@@ -174,3 +174,76 @@ TEST_F(SidePanels, TemplatesAndPatternsDraggedOutOfTheWindowGoAndCalledOffDragsK
     dragOutOfWindow(patternBrowser, 0, false);
     EXPECT_EQ(catalogue->getPatternArrCount(), patterns - 1);
 }
+
+// ---- Category outlines -----------------------------------------------------------------
+
+namespace {
+
+QString iphotoPreference()
+{
+    return QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + "/com.apple.iPhoto.plist";
+}
+
+// A photo library whose second album's name holds a "/".
+class SidePanelsWithAlbums : public SidePanels {
+protected:
+    void beforeWindow() override
+    {
+        photos = tessaly::test::freshDir(QStringLiteral("album-photos"));
+        const QString library = tessaly::test::freshDir(QStringLiteral("album-library"));
+        QByteArray images;
+        for (int i = 1; i <= 3; ++i) {
+            QImage picture(20, 10, QImage::Format_RGB32);
+            picture.fill(Qt::darkBlue);
+            const QString path = photos + QStringLiteral("/album%1.jpg").arg(i);
+            ASSERT_TRUE(picture.save(path));
+            images += "<key>" + QByteArray::number(i) + "</key><dict><key>ImagePath</key><string>" + path.toUtf8()
+                      + "</string><key>MediaType</key><string>Image</string></dict>";
+        }
+        const QByteArray album = "<dict><key>AlbumName</key><string>%1</string><key>Album Type</key>"
+                                 "<string>Regular</string><key>KeyList</key><array>%2</array></dict>";
+        QByteArray albums = QByteArray(album).replace("%1", "Summer").replace("%2", "<string>1</string>");
+        albums += QByteArray(album).replace("%1", "Trip 1/2").replace("%2", "<string>2</string><string>3</string>");
+        albums += QByteArray(album).replace("%1", "Winter").replace("%2", "<string>1</string>");
+        ASSERT_TRUE(tessaly::test::writeFile(
+            library + "/AlbumData.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+            "<key>Master Image List</key><dict>" + images + "</dict>"
+            "<key>List of Albums</key><array>" + albums + "</array></dict></plist>"));
+        QDir().mkpath(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")));
+        ASSERT_TRUE(tessaly::test::writeFile(iphotoPreference(),
+                                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                             "<key>LibraryPath</key><string>" + library.toUtf8()
+                                                 + "</string></dict></plist>"));
+    }
+    void TearDown() override { QFile::remove(iphotoPreference()); }
+
+    QString photos;
+};
+
+} // namespace
+
+TEST_F(SidePanelsWithAlbums, EveryAlbumIsListedInOrderAndShowsItsPhotos)
+{
+    clickHeader(d->tempTabView(), QStringLiteral("Photos"));
+    QKMatterCtrl* panel = nullptr;
+    for (QKViewCtrl* p : d->tempCtrlArr())
+        if (auto* matter = dynamic_cast<QKMatterCtrl*>(p))
+            panel = matter;
+    ASSERT_NE(panel, nullptr);
+    QKOutlineView* outline = panel->matterOutlineView();
+    QAbstractItemModel* model = outline->model();
+    const QModelIndex library = model->index(0, 0);
+    ASSERT_EQ(library.data().toString(), "iPhoto");
+    QStringList albums;
+    for (int row = 0; row < model->rowCount(library); ++row)
+        albums << model->index(row, 0, library).data().toString();
+    EXPECT_EQ(albums, (QStringList{"Summer", "Trip 1/2", "Winter"}));
+
+    outline->expand(library);
+    const QModelIndex trip = model->index(1, 0, library);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(trip).center());
+    QKImageBrowserView* browser = panel->ikMatterView();
+    ASSERT_EQ(browser->model()->rowCount(), 2);
+    EXPECT_EQ(panel->iphotoPathAt(0), photos + "/album2.jpg");
+}
