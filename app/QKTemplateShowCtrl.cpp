@@ -223,7 +223,7 @@ QWidget* QKTemplateShowCtrl::loadView()
     _tpltCategoryView = new QKOutlineView(_splitView);
     _tpltCategoryView->setHeaderHidden(true);
     _tpltCategoryView->setMinimumHeight(kSplitMinimum);
-    _tpltCategoryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _tpltCategoryView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     _tpltCategoryView->setContextMenuPolicy(Qt::CustomContextMenu);
     _ikViewTemplate = new QKImageBrowserView(_splitView);
     _ikViewTemplate->setMinimumHeight(kSplitMinimum);

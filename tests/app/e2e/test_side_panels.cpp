@@ -177,6 +177,52 @@ TEST_F(SidePanels, TemplatesAndPatternsDraggedOutOfTheWindowGoAndCalledOffDragsK
 
 // ---- Category outlines -----------------------------------------------------------------
 
+TEST_F(SidePanels, DoubleClickRenamesAUserTemplateCategoryOnly)
+{
+    QKTemplateShowCtrl* templates = d->templateCtrl();
+    QKOutlineView* outline = templates->tpltCategoryView();
+    auto rowOf = [&](const QString& name) {
+        QAbstractItemModel* model = outline->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == name)
+                return model->index(row, 0);
+        return QModelIndex();
+    };
+    auto shownEditor = [&]() -> QLineEdit* {
+        for (QLineEdit* editor : outline->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    };
+    auto typeName = [&](const QString& name) {
+        QLineEdit* editor = shownEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return rowOf(name).isValid() && !shownEditor(); })) << name.toStdString();
+    };
+    // The outline menu's New with no row clicked names the new node at once.
+    templates->newCategory(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr; }));
+    typeName(QStringLiteral("Trips"));
+
+    // A system node opens no editor.
+    // Double clicks as the window system delivers them.
+    auto doubleClick = [&](const QString& name) {
+        const QPoint at = outline->viewport()->mapTo(window.get(), outline->visualRect(rowOf(name)).center());
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(QStringLiteral("Layout"));
+    QApplication::processEvents();
+    EXPECT_EQ(shownEditor(), nullptr);
+
+    doubleClick(QStringLiteral("Trips"));
+    ASSERT_TRUE(waitUntil([&] { return shownEditor() != nullptr; }));
+    typeName(QStringLiteral("Journeys"));
+    EXPECT_FALSE(rowOf("Trips").isValid());
+}
+
 namespace {
 
 QString iphotoPreference()
