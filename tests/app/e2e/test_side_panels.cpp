@@ -293,3 +293,46 @@ TEST_F(SidePanelsWithAlbums, EveryAlbumIsListedInOrderAndShowsItsPhotos)
     ASSERT_EQ(browser->model()->rowCount(), 2);
     EXPECT_EQ(panel->iphotoPathAt(0), photos + "/album2.jpg");
 }
+
+// ---- Clip art ---------------------------------------------------------------------------
+
+TEST_F(SidePanels, ClipArtBrowserKeepsASelection)
+{
+    // A frame template puts the clip-art panel into the right strip.
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    QString frame;
+    for (int i = 0; i < catalogue->getTemplateCount() && frame.isEmpty(); ++i) {
+        auto templ = std::dynamic_pointer_cast<QKTemplate>(catalogue->getTemplateByIndex(i));
+        if (templ && templ->category() == 1)
+            frame = templ->resourceIdentify();
+    }
+    ASSERT_FALSE(frame.isEmpty());
+    QKNotificationCenter().post(QString::fromLatin1(QKTemplateDidChangeSelectedNotification), frame);
+    clickHeader(d->elementTabView(), QStringLiteral("ClipArt"));
+    QKClipArtCtrl* panel = nullptr;
+    for (QKViewCtrl* p : d->elementCtrlArr())
+        if (auto* clipArt = dynamic_cast<QKClipArtCtrl*>(p))
+            panel = clipArt;
+    ASSERT_NE(panel, nullptr);
+    QKImageBrowserView* browser = panel->clipArtIKView();
+    ASSERT_TRUE(waitUntil([&] { return browser->isVisible(); }));
+    ASSERT_GE(browser->model()->rowCount(), 2);
+    QWidget* viewport = browser->viewport();
+    auto at = [&](int row) { return browser->visualRect(browser->model()->index(row, 0)).center(); };
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(0));
+    ASSERT_EQ(browser->selectionIndexes(), QList<qint64>{0});
+    const QPoint empty(viewport->width() - 3, viewport->height() - 3);
+    ASSERT_FALSE(browser->indexAt(empty).isValid());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
+    EXPECT_EQ(browser->selectionIndexes(), QList<qint64>{0});
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, at(0));
+    EXPECT_EQ(browser->selectionIndexes(), QList<qint64>{0});
+    // Another item still takes the selection, and Ctrl adds to it.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(browser->selectionIndexes(), QList<qint64>{1});
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, at(0));
+    EXPECT_EQ(browser->selectionIndexes(), (QList<qint64>{0, 1}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, at(0));
+    EXPECT_EQ(browser->selectionIndexes(), QList<qint64>{1});
+}
