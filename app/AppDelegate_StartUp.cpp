@@ -20,6 +20,7 @@
 #include "app/MainWindow.h"
 #include "app/QKCenterShadowView.h"
 #include "app/QKMainWindowLayout.h"
+#include "app/QKSliderCell.h"
 #include "app/QKViewCtrl.h"
 #include "app/QKWindowContentView.h"
 #include "app/shadowView.h"
@@ -93,6 +94,9 @@ void AppDelegate::loadMainInterface(MainWindow* window)
     _deleteTemplate = window->deleteTemplateAction();
     m_shareMenu = window->shareMenu();
     _centerShadow = window->centerView();
+    _sliderCtrl = window->thumbnailSlider();
+    if (_sliderCtrl)
+        connect(_sliderCtrl, &QSlider::valueChanged, this, [this](int value) { setIkviewZoomValue(value / 100.0); });
     setCollageShowView(window->collageShowView());
     setScrollView(window->scrollView());
     window->collageShowView()->setDelegate(this);

@@ -175,13 +175,15 @@ void AppDelegate::itemSelectedChangded_withTabView(const QString& title, QKTabVi
         _selectedItemIdentify = title;
         if (title == QLatin1String("iPhoto"))
             return;
+        // Each browser keeps the zoom it was given; the slider shows the zoom
+        // of the browser that is shown, so that moving it starts from there.
         for (QKViewCtrl* panel : _tempCtrlArr) {
             if (!panel || panel->identify() != title)
                 continue;
             if (auto* templates = dynamic_cast<QKTemplateShowCtrl*>(panel))
-                templates->setIKViewZoomValue(_ikViewZoomValue);
+                _ikViewZoomValue = templates->IKViewZoomValue();
             else if (auto* photos = dynamic_cast<QKMatterCtrl*>(panel))
-                photos->setIKViewZoomValue(_ikViewZoomValue);
+                _ikViewZoomValue = photos->IKViewZoomValue();
             setSliderCtrlValue(_ikViewZoomValue);
         }
     }
@@ -198,6 +200,7 @@ void AppDelegate::setIkviewZoomValue(double value)
     else if (_selectedItemIdentify == QLatin1String(QKTemplateStr))
         QKNotificationCenter().post(QString::fromLatin1(QKTemplateIKViewZoomValueUpdateNotification), value);
     _ikViewZoomValue = value;
+    setSliderCtrlValue(value);
 }
 
 void AppDelegate::setSliderCtrlValue(double value)

@@ -16,6 +16,7 @@
 #include "app/QKCenterShadowView.h"
 #include "app/QKMainWindowLayout.h"
 #include "app/QKNamedImage.h"
+#include "app/QKSliderCell.h"
 #include "app/QKWindowContentView.h"
 #include "canvas/AppDelegate.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
@@ -129,6 +130,19 @@ void MainWindow::buildViews()
     fill->addWidget(m_scrollView);
     m_scrollView->setGeometry(m_centerView->rect());
     m_scrollView->awakeFromNib();
+
+    // Under the left strip, on the bottom bar: the strip reaches down to the
+    // bar, so the slider stays clear of the panels.
+    m_thumbnailSlider = new QKSliderCell(m_contentView);
+    m_thumbnailSlider->setObjectName(QStringLiteral("thumbnailSlider"));
+    m_thumbnailSlider->setRange(0, 100);
+    m_thumbnailSlider->setPageStep(10);
+    m_thumbnailSlider->setToolTip(tr("Thumbnail size"));
+    const int sliderWidth = 120;
+    m_thumbnailSlider->setGeometry(QKMainWindowLayout::kStripMargin + (kStripRoom - sliderWidth) / 2,
+                                   size.height() - bar + (bar - 14) / 2, sliderWidth, 14);
+    m_contentView->setAutoresizingMask(m_thumbnailSlider,
+                                       QKMainWindowLayout::kMaxXMargin | QKMainWindowLayout::kMaxYMargin);
 }
 
 void MainWindow::buildMenus()

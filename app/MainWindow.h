@@ -12,6 +12,7 @@ class QAction;
 class QKCenterShadowView;
 class QKOpenGLView;
 class QKScrollView;
+class QKSliderCell;
 class QKWindowContentView;
 class QLabel;
 class QMenu;
@@ -42,6 +43,9 @@ public:
     QKCenterShadowView* centerView() const { return m_centerView; }
     QKScrollView* scrollView() const { return m_scrollView; }
     QKOpenGLView* collageShowView() const { return m_collageShowView; }
+    // The thumbnail size of the left strip's browsers, on the bottom bar
+    // under that strip; it counts hundredths of the browser zoom (0 to 1).
+    QKSliderCell* thumbnailSlider() const { return m_thumbnailSlider; }
 
     // Menus.
     QMenu* fileMenu() const { return m_fileMenu; }
@@ -136,6 +140,7 @@ private:
     QKCenterShadowView* m_centerView = nullptr;
     QKScrollView* m_scrollView = nullptr;
     QKOpenGLView* m_collageShowView = nullptr;
+    QKSliderCell* m_thumbnailSlider = nullptr;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;

@@ -73,7 +73,9 @@ QKImageBrowserView* makeBrowser(const QString& identifier)
     browser->setSelectionMode(QAbstractItemView::ExtendedSelection);
     browser->setIconSize(QSize(kCellSide, kCellSide));
     browser->setSpacing(2);
-    browser->setDragEnabled(false);
+    browser->setDragEnabled(true);
+    browser->setDragDropMode(QAbstractItemView::DragDrop);
+    browser->setDefaultDropAction(Qt::CopyAction);
     browser->setAcceptDrops(true);
     browser->viewport()->setAcceptDrops(true);
     browser->setAutoFillBackground(true);
@@ -192,6 +194,14 @@ QWidget* QKBackgroundViewCtrl::loadView()
         model->setThumbnailSide(2 * kCellSide);
         model->setDataSource([this, browser] { return numberOfItemsInImageBrowser(browser); },
                              [this, browser](qint64 index) { return imageBrowser_itemAtIndex(browser, index); });
+        model->setWriteItems([this, browser](const QList<qint64>& positions) -> QMimeData* {
+            auto* data = new QMimeData;
+            if (imageBrowser_writeItemsAtIndexes_toPasteboard(browser, positions, data) <= 0) {
+                delete data;
+                return nullptr;
+            }
+            return data;
+        });
         browser->setModel(model);
         browser->setItemDelegate(new QKResourceBrowserDelegate(QSize(kCellSide, kCellSide), browser));
         connect(browser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -701,6 +711,15 @@ void QKBackgroundViewCtrl::deleteTextureAtIndex(qint64 position)
 }
 
 // ---- Drops and keys ----------------------------------------------------------------------------
+
+qint64 QKBackgroundViewCtrl::imageBrowser_writeItemsAtIndexes_toPasteboard(const QListView*,
+                                                                           const QList<qint64>& indexes,
+                                                                           QMimeData* pasteboard) const
+{
+    if (pasteboard)
+        pasteboard->clear();
+    return indexes.isEmpty() ? 0 : 1;
+}
 
 Qt::DropAction QKBackgroundViewCtrl::draggingUpdated(const QMimeData* data, const QObject* source) const
 {

@@ -77,8 +77,12 @@ public:
     void deleteBackground();
     void deleteTextTure();
     void removeItems_imageBrowserView(const QList<qint64>& indexes, QListView* browser);
-    // The browsers' Delete key.
+    // The browsers' Delete key and a drag out of the window.
     void removeItems_imageBrowserView(const QList<qint64>& indexes, QKImageBrowserView* browser) override;
+    // A drag out of a browser carries nothing; answers how many items it
+    // stands for (none for no selection).
+    qint64 imageBrowser_writeItemsAtIndexes_toPasteboard(const QListView* browser, const QList<qint64>& indexes,
+                                                         QMimeData* pasteboard) const;
 
     // Drops of files: what the drag may do over the panel, and the drop
     // itself at `globalPos`. A drag from the panel's own browsers is refused.

@@ -132,7 +132,7 @@ Qt::ItemFlags QKCatalogueBrowserModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return dropFlag;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | dropFlag;
-    if (m_writeItems)
+    if (m_drag.dragsRows())
         result |= Qt::ItemIsDragEnabled;
     return result;
 }
@@ -144,17 +144,9 @@ QStringList QKCatalogueBrowserModel::mimeTypes() const
 
 QMimeData* QKCatalogueBrowserModel::mimeData(const QModelIndexList& indexes) const
 {
-    if (m_dragTypes.isEmpty() && !m_writeItems)
+    if (m_dragTypes.isEmpty() && !m_drag.dragsRows())
         return QAbstractListModel::mimeData(indexes);
-    if (!m_writeItems || indexes.isEmpty())
-        return nullptr;
-    QList<qint64> positions;
-    for (const QModelIndex& index : indexes)
-        if (index.isValid() && index.model() == this)
-            positions.append(index.row());
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    return m_writeItems(positions);
+    return m_drag.write(indexes, this);
 }
 
 void QKCatalogueBrowserModel::requestThumbnail(const RowSource& source, int row) const

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/QKBrowserDragSource.h"
+
 class QKResource;
 
 // The items of a panel's image browser: the panel answers the count, the
@@ -31,8 +33,7 @@ class QKCatalogueBrowserModel : public QAbstractListModel {
 public:
     using Count = std::function<qint64()>;
     using ItemAt = std::function<std::shared_ptr<QKResource>(qint64)>;
-    // The drag data of the dragged positions (ascending); null refuses the drag.
-    using WriteItems = std::function<QMimeData*(const QList<qint64>& positions)>;
+    using WriteItems = QKBrowserDragSource::WriteItems;
 
     // The identify of the row's item (its thumbnail's cache key).
     static constexpr int IdentifyRole = Qt::UserRole;
@@ -41,7 +42,7 @@ public:
     ~QKCatalogueBrowserModel() override;
 
     void setDataSource(Count count, ItemAt itemAt);
-    void setWriteItems(WriteItems writeItems) { m_writeItems = std::move(writeItems); }
+    void setWriteItems(WriteItems writeItems) { m_drag.setWriteItems(std::move(writeItems)); }
     // The pasteboard types a drag carries; with none, rows are dragged as
     // any item model's rows.
     void setDragTypes(QStringList types) { m_dragTypes = std::move(types); }
@@ -99,7 +100,7 @@ private:
 
     Count m_count;
     ItemAt m_itemAt;
-    WriteItems m_writeItems;
+    QKBrowserDragSource m_drag;
     QStringList m_dragTypes;
     bool m_showsTitles = false;
     bool m_acceptsDrops = false;

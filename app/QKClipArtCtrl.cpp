@@ -111,6 +111,7 @@ void QKClipArtCtrl::awakeFromNib()
     _clipArtIKView->setBrowserDelegate(this);
     reloadBrowser();
     _clipArtIKView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    _clipArtIKView->setAllowsEmptySelection(false);
     QPalette palette = _clipArtIKView->palette();
     palette.setColor(QPalette::Base, QColor::fromRgbF(240 / 255.0, 240 / 255.0, 240 / 255.0, 1.0));
     _clipArtIKView->setPalette(palette);

@@ -22,6 +22,9 @@ QColorDialog* QKColorWell::sharedColorPanel()
         panel = new QColorDialog;
         panel->setOption(QColorDialog::NoButtons, true);
         panel->setWindowTitle(QStringLiteral("Colors"));
+        // A panel, not a window of its own: left open, it does not keep the
+        // application running once the main window has closed.
+        panel->setAttribute(Qt::WA_QuitOnClose, false);
     }
     return panel;
 }

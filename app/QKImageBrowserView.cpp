@@ -69,6 +69,26 @@ void QKImageBrowserView::dragEndedAt(const QPoint& globalPos)
         m_delegate->removeItems_imageBrowserView(selectionIndexes(), this);
 }
 
+QItemSelectionModel::SelectionFlags QKImageBrowserView::selectionCommand(const QModelIndex& index,
+                                                                         const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (m_allowsEmptySelection || !selectionModel() || !selectionModel()->hasSelection())
+        return command;
+    const QItemSelectionModel::SelectionFlags takes =
+        QItemSelectionModel::Clear | QItemSelectionModel::Deselect | QItemSelectionModel::Toggle;
+    if (!(command & takes))
+        return command;
+    // Nothing to select in the empty area: the click would only clear.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    // Taking away the only selected item.
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (!(command & QItemSelectionModel::Select) && selected.size() == 1 && selected.first() == index)
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
 void QKImageBrowserView::keyPressEvent(QKeyEvent* event)
 {
     // The Delete character of the original keyboard is Backspace here;

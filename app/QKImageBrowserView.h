@@ -25,6 +25,11 @@ public:
     void setIdentifier(const QString& identifier) { m_identifier = identifier; }
     bool rightMouseDown() const { return m_rightMouseDown; }
     void setRightMouseDown(bool on) { m_rightMouseDown = on; }
+    // Whether the user may leave nothing selected; true at creation. When
+    // not, a click into the empty area or on the last selected item (Ctrl
+    // held) keeps the selection.
+    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
+    void setAllowsEmptySelection(bool allows) { m_allowsEmptySelection = allows; }
 
     // Not owned; may be null.
     QKImageBrowserViewDelegate* browserDelegate() const { return m_delegate; }
@@ -52,9 +57,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     QString m_identifier;
     bool m_rightMouseDown = false;
+    bool m_allowsEmptySelection = true;
     QKImageBrowserViewDelegate* m_delegate = nullptr;
 };

@@ -10,6 +10,8 @@
 #include <QSvgRenderer>
 
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <future>
 #include <system_error>
 #include <unordered_map>
@@ -203,6 +205,109 @@ QImage alignmentIcon(int alignment)
     return image;
 }
 
+// The tab headers' icons, one line drawing per panel; the current tab shows
+// its icon in the accent colour ("<word>_color"), the others in grey.
+const QStringList& tabIconWords()
+{
+    static const QStringList words = {QStringLiteral("template"),   QStringLiteral("photo"),
+                                      QStringLiteral("Canvas"),     QStringLiteral("background"),
+                                      QStringLiteral("layout"),     QStringLiteral("clipart"),
+                                      QStringLiteral("calendar"),   QStringLiteral("text")};
+    return words;
+}
+
+QImage tabIcon(const QString& word, bool current)
+{
+    const int side = 22;
+    QImage image = blank(side, side);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = current ? QColor(26, 115, 216) : QColor(98, 102, 110);
+    QColor wash = ink;
+    wash.setAlpha(current ? 70 : 45);
+    painter.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (word == QLatin1String("template")) {
+        // A collage layout: one large cell and two small ones.
+        painter.setBrush(wash);
+        painter.drawRoundedRect(QRectF(2.5, 3.5, 10, 15), 1.5, 1.5);
+        painter.drawRoundedRect(QRectF(14.5, 3.5, 5, 7), 1.5, 1.5);
+        painter.drawRoundedRect(QRectF(14.5, 11.5, 5, 7), 1.5, 1.5);
+    } else if (word == QLatin1String("photo")) {
+        // A picture: hills under a sun.
+        painter.drawRoundedRect(QRectF(2.5, 4.5, 17, 13), 2, 2);
+        painter.setBrush(wash);
+        QPainterPath hills;
+        hills.moveTo(3.5, 16.5);
+        hills.lineTo(8.5, 10.5);
+        hills.lineTo(12, 14);
+        hills.lineTo(14.5, 11.5);
+        hills.lineTo(18.5, 16.5);
+        hills.closeSubpath();
+        painter.drawPath(hills);
+        painter.setBrush(ink);
+        painter.drawEllipse(QPointF(15, 8), 1.4, 1.4);
+    } else if (word == QLatin1String("Canvas")) {
+        // A canvas with its size arrows.
+        painter.setBrush(wash);
+        painter.drawRect(QRectF(5.5, 5.5, 11, 11));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(5.5, 2), QPointF(16.5, 2));
+        painter.drawLine(QPointF(2, 5.5), QPointF(2, 16.5));
+        painter.drawLine(QPointF(20, 5.5), QPointF(20, 16.5));
+        painter.drawLine(QPointF(5.5, 20), QPointF(16.5, 20));
+    } else if (word == QLatin1String("background")) {
+        // A patterned fill.
+        painter.drawRoundedRect(QRectF(2.5, 3.5, 17, 15), 2, 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(wash.darker(110));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                if ((x + y) % 2 == 0)
+                    painter.drawRect(QRectF(4 + x * 4.7, 5 + y * 4.2, 4.7, 4.2));
+    } else if (word == QLatin1String("layout")) {
+        // A photo slot inside its border.
+        painter.drawRect(QRectF(2.5, 2.5, 17, 17));
+        painter.setBrush(wash);
+        painter.drawRect(QRectF(6.5, 6.5, 9, 9));
+    } else if (word == QLatin1String("clipart")) {
+        // A star.
+        QPainterPath star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 3.8 : 8.8;
+            const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+            const QPointF p(11 + r * std::cos(a), 11.8 + r * std::sin(a));
+            if (i == 0)
+                star.moveTo(p);
+            else
+                star.lineTo(p);
+        }
+        star.closeSubpath();
+        painter.setBrush(wash);
+        painter.drawPath(star);
+    } else if (word == QLatin1String("calendar")) {
+        // A page with its rings and days.
+        painter.setBrush(wash);
+        painter.drawRoundedRect(QRectF(2.5, 4.5, 17, 15), 2, 2);
+        painter.drawLine(QPointF(2.5, 8.5), QPointF(19.5, 8.5));
+        painter.drawLine(QPointF(7, 2), QPointF(7, 6));
+        painter.drawLine(QPointF(15, 2), QPointF(15, 6));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                painter.drawRect(QRectF(5.5 + x * 4.2, 11 + y * 3.8, 2.2, 2.2));
+    } else if (word == QLatin1String("text")) {
+        // A capital T.
+        painter.setPen(QPen(ink, 2.4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(4.5, 4.5), QPointF(17.5, 4.5));
+        painter.drawLine(QPointF(11, 4.5), QPointF(11, 18.5));
+    } else {
+        return {};
+    }
+    return image;
+}
+
 struct Store {
     QHash<QString, QImage> drawn;
     // Pictures being drawn on a worker thread.
@@ -266,6 +371,12 @@ QImage QKNamedImage::draw(const QString& name)
             return buttonFace(pos.startsWith(QLatin1String("left")), false);
         if (name == pos + QLatin1String("_pressBtn"))
             return buttonFace(pos.startsWith(QLatin1String("left")), true);
+    }
+    for (const QString& word : tabIconWords()) {
+        if (name == word)
+            return tabIcon(word, false);
+        if (name == word + QLatin1String("_color"))
+            return tabIcon(word, true);
     }
     if (name == QLatin1String("tipsImage"))
         return tipsImage();

@@ -9,12 +9,14 @@
 
 // The application's named pictures that are drawn rather than shipped: the
 // tab headers' button faces ("<pos>_button", "<pos>_pressBtn" for the
-// positions left_top, left_bottom, right_top, right_mid, right_bottom), the
-// tips overlay ("tipsImage", "checkBtn_icon", "nocheckBtn_icon"), the
-// application icon ("tessaly"), the size slider ("size_bar", "size_point"),
-// the pop-up button face ("popupBtn_bg") and the alignment segments ("left",
-// "center", "right"). An unknown name answers a null image, as a missing
-// picture does. Results are cached; main thread only.
+// positions left_top, left_bottom, right_top, right_mid, right_bottom) and
+// their icons ("template", "photo", "Canvas", "background", "layout",
+// "clipart", "calendar", "text", each also as "<word>_color" for the current
+// tab), the tips overlay ("tipsImage", "checkBtn_icon", "nocheckBtn_icon"),
+// the application icon ("tessaly"), the size slider ("size_bar",
+// "size_point"), the pop-up button face ("popupBtn_bg") and the alignment
+// segments ("left", "center", "right"). An unknown name answers a null image,
+// as a missing picture does. Results are cached; main thread only.
 class QKNamedImage {
 public:
     static QImage imageNamed(const QString& name);

@@ -46,6 +46,19 @@ int QKTemplateBrowserModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_indexes.size());
 }
 
+Qt::ItemFlags QKTemplateBrowserModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QAbstractListModel::flags(index);
+    if (index.isValid() && m_drag.dragsRows())
+        result |= Qt::ItemIsDragEnabled;
+    return result;
+}
+
+QMimeData* QKTemplateBrowserModel::mimeData(const QModelIndexList& indexes) const
+{
+    return m_drag.write(indexes, this);
+}
+
 std::shared_ptr<QKTemplate> QKTemplateBrowserModel::templateAt(int row) const
 {
     if (!m_mgr || row < 0 || row >= m_indexes.size())

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QSize>
 
+#include "app/QKBrowserDragSource.h"
+
 class QKResourceMgr;
 class QKTemplate;
 
@@ -30,8 +32,14 @@ public:
     void setTemplateIndexes(const QList<qint64>& indexes);
     const QList<qint64>& templateIndexes() const { return m_indexes; }
 
+    // What a drag of templates carries, written by the panel.
+    void setWriteItems(QKBrowserDragSource::WriteItems writeItems) { m_drag.setWriteItems(std::move(writeItems)); }
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
     // The cached thumbnail of the template at browser position `row`; null
     // while it is being decoded. Schedules the decode when needed.
@@ -47,6 +55,7 @@ private:
     void thumbnailArrived(const QString& key, const QImage& image);
 
     QKResourceMgr* m_mgr = nullptr;
+    QKBrowserDragSource m_drag;
     QList<qint64> m_indexes;
     mutable QCache<QString, QImage> m_cache;
     mutable QSet<QString> m_pending;

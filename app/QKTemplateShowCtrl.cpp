@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -228,7 +229,7 @@ QWidget* QKTemplateShowCtrl::loadView()
     _tpltCategoryView = new QKOutlineView(_splitView);
     _tpltCategoryView->setHeaderHidden(true);
     _tpltCategoryView->setMinimumHeight(kSplitMinimum);
-    _tpltCategoryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _tpltCategoryView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     _tpltCategoryView->setContextMenuPolicy(Qt::CustomContextMenu);
     _ikViewTemplate = new QKImageBrowserView(_splitView);
     _ikViewTemplate->setMinimumHeight(kSplitMinimum);
@@ -321,6 +322,12 @@ void QKTemplateShowCtrl::awakeFromNib()
     _ikViewTemplate->setSelectionMode(QAbstractItemView::SingleSelection);
     _ikViewTemplate->setBrowserDelegate(this);
     _ikViewTemplate->setRightMouseDown(true);
+    // A template dragged out of the window is deleted, as with the Delete
+    // key; the drag itself carries nothing.
+    m_browserModel->setWriteItems(
+        [](const QList<qint64>& positions) { return positions.isEmpty() ? nullptr : new QMimeData; });
+    _ikViewTemplate->setDragEnabled(true);
+    _ikViewTemplate->setDragDropMode(QAbstractItemView::DragOnly);
     connect(_ikViewTemplate->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_settingSelection)
             imageBrowserSelectionDidChange(selectionIndexes());

@@ -51,6 +51,8 @@ void QKTextPanelQtDialogs::showFontPanel(const std::optional<QFont>& preset, std
         m_fontPanel = new QFontDialog;
         m_fontPanel->setOption(QFontDialog::NoButtons, true);
         m_fontPanel->setWindowTitle(QStringLiteral("Fonts"));
+        // Like the colour panel: closing the main window quits all the same.
+        m_fontPanel->setAttribute(Qt::WA_QuitOnClose, false);
     }
     m_fontPanel->disconnect(SIGNAL(currentFontChanged(QFont)));
     if (preset) {

@@ -11,6 +11,13 @@ bool isAcceptableName(const QString& name)
 {
     return !name.contains(QLatin1Char('/'));
 }
+
+// The system's nodes are named by what they stand for (a photo-library
+// album, a size preset) and have no children that a "/" could confuse.
+bool isAcceptableNode(const QKTemplateCategoryMgr::CategoryPtr& node)
+{
+    return node && (node->isSysCategory() || isAcceptableName(node->selfCategory()));
+}
 } // namespace
 
 const QString QKTemplateCategoryMgr::kMainCategory = QStringLiteral("QK_Main_Category");
@@ -19,13 +26,13 @@ QKTemplateCategoryMgr::QKTemplateCategoryMgr() = default;
 
 void QKTemplateCategoryMgr::addCategory(const CategoryPtr& node)
 {
-    if (node && isAcceptableName(node->selfCategory()))
+    if (isAcceptableNode(node))
         _categoryArr.append(node);
 }
 
 void QKTemplateCategoryMgr::addCategoryAtFirstIndex(const CategoryPtr& node)
 {
-    if (node && isAcceptableName(node->selfCategory()))
+    if (isAcceptableNode(node))
         _categoryArr.prepend(node);
 }
 

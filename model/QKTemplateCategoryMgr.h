@@ -22,8 +22,9 @@ public:
 
     QKTemplateCategoryMgr();
 
-    // A node whose name holds "/" is not added: its path would not tell it
-    // from a node one level down.
+    // A user node whose name holds "/" is not added: its path would not tell
+    // it from a node one level down. System nodes (photo-library albums)
+    // keep whatever name they come with.
     void addCategory(const CategoryPtr& node);
     void addCategoryAtFirstIndex(const CategoryPtr& node);
 

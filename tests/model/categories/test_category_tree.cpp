@@ -116,6 +116,11 @@ TEST_F(CategoryTree, NamesWithASlashAreRefused)
     const Node first = QKCategory::initWithString_parent_isSys("First", kMain, false);
     tree.addCategoryAtFirstIndex(first);
     EXPECT_EQ(tree.getCategoryAtIndex(0), first);
+
+    // A system node (a photo-library album) keeps the name it comes with.
+    const Node album = QKCategory::initWithString_parent_isSys("Trip 1/2", kMain + "/iPhoto", true);
+    tree.addCategory(album);
+    EXPECT_EQ(tree.getCategoryAtIndex(tree.getCategoryCount() - 1), album);
 }
 
 TEST_F(CategoryTree, IndexAccess)
