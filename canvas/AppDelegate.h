@@ -686,6 +686,8 @@ public:
     // could not be read, when the open collage draws a picture whose file
     // has gone or is damaged: the output would silently lack it.
     bool collageCanBeDrawn(const QString& what);
+    // The alert of collageCanBeDrawn for these described pictures.
+    void alertUnreadable(const QString& what, const QStringList& pictures);
     // The image to encode: flattened on opaque white for BMP and JPEG, the
     // image itself for the types that keep transparency.
     static QImage disposeImageData_withType(const QImage& image, int type);

@@ -12,6 +12,7 @@
 
 #include "app/QKOutImageFormatCtrl.h"
 #include "app/QKiPhoto/QKMatterCtrl.h"
+#include "model/QKMatter.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/vocabulary/QKPasteboard.h"
 #include "platform/Paths.h"
@@ -324,4 +325,46 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
     }
     EXPECT_TRUE(QDir(exports).isEmpty()) << QDir(exports).entryList().join(", ").toStdString();
     EXPECT_EQ(side->folderPanels, 0) << "no folder is asked for an export that cannot be made";
+}
+
+// A photo whose file was cut short after it was added still has a header
+// that reads, so the check before the export passes; the export's drawing
+// cannot decode it, says so as the check does, and writes nothing rather than
+// a collage without it.
+TEST_F(Safekeeping, ExportSaysWhichPicturesItsDrawingCouldNotDecode)
+{
+    storeCategories({"Cut"});
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
+    const QString folder = tessaly::test::freshDir("cut");
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(folder + "/cut.png"));
+    ASSERT_TRUE(catalogue->addResource_resourceType_userDefined(folder + "/cut.png", 0, true));
+    const QString identify = catalogue->getMatterAtIndex(catalogue->getMatterCount() - 1)->resourceIdentify();
+    auto templ = makeTemplate("CutU", "Cut");
+    const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(templ->getBorderLayoutAtIndex(0));
+    ASSERT_TRUE(slot);
+    slot->setResourceLayuot(QKResourceLayout::initWithResourceID_withPos(identify, {100, 100, 300, 200}));
+    ASSERT_TRUE(catalogue->addTemplateByTemplate(templ));
+    // Everything up to the pixel data stays; the pixels are cut short.
+    const QString stored = store->getUserResourcePath(0) + "/" + identify;
+    const QByteArray bytes = tessaly::test::readFile(stored);
+    const qsizetype pixels = bytes.indexOf("IDAT");
+    ASSERT_GT(pixels, 0);
+    ASSERT_TRUE(tessaly::test::writeFile(stored, bytes.left(pixels + 4 + 16)));
+    ASSERT_EQ(store->pictureSize(identify, 0), QSize(400, 300));
+
+    makeWindow();
+    choose("Cut", "CutU");
+    ASSERT_TRUE(slotPhoto(*d));
+    const QString exports = tessaly::test::freshDir("cut-exports");
+    side->folder = exports;
+    d->outImageFormatCtrl()->setOutFilename("Cut");
+    d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
+    side->alerts.clear();
+    window->savePhotoAction()->trigger();
+    ASSERT_EQ(side->alerts.size(), 1);
+    EXPECT_TRUE(side->alerts[0].contains("the photo \"cut\"")) << side->alerts[0].toStdString();
+    EXPECT_TRUE(QDir(exports).isEmpty()) << QDir(exports).entryList().join(", ").toStdString();
 }
