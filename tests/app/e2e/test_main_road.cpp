@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -167,7 +168,12 @@ TEST(MainRoad, TemplatePhotoEffectBackgroundTextCalendarExport)
     QKTabHeaderView* header = rightTab->viewByTitle(backgrounds->identify());
     ASSERT_NE(header, nullptr);
     click(header);
-    waitUntil([&] { return !rightTab->runningAnimation(); });
+    // The slide is taken to its end at once rather than waited for: its end
+    // shows the panel, whose lists are filled on the next pass of the event
+    // loop, and a loaded machine may take longer than any wait.
+    if (QAbstractAnimation* slide = rightTab->runningAnimation())
+        slide->setCurrentTime(slide->totalDuration());
+    ASSERT_EQ(rightTab->runningAnimation(), nullptr);
     QApplication::processEvents();
     const QString oldBackground = r.d->getPresentTemplate()->backgroundID();
     QListView* bgBrowser = backgrounds->bgImageIkView();
