@@ -14,6 +14,7 @@
 #include "app/QKSessionDesktopBridge.h"
 #include "app/QKWidgetOutputSide.h"
 #include "model/QKOutImageFormat.h"
+#include "model/QKResourceFlyWeight.h"
 #include "model/QKTemplate.h"
 #include "model/QKTemplateInstance.h"
 #include "model/vocabulary/QKLocalizedString.h"
@@ -96,13 +97,26 @@ void AppDelegate::beginExportPanel(std::function<void(bool written)> done)
             // ends first.
             self->endEditText();
             const std::shared_ptr<QKTemplate> templ = self->getPresentTemplate();
-            const QImage image = templ ? templ->templateImage() : QImage();
+            // The check above reads headers only: a picture whose data is
+            // damaged shows only when the drawing decodes it, and would be
+            // left out of the file in silence.
+            QImage image;
+            QStringList undecodable;
+            {
+                const QKResourceFlyWeight::FailedDecodes failed;
+                image = templ ? templ->templateImage() : QImage();
+                undecodable = QKTemplate::describePictures(failed.failures());
+            }
             QString error;
-            written = self->saveImage_toDisk_usingFormat(image, path, description, &error);
-            if (written)
-                self->viewFileAtFinder(path);
-            else
-                self->alertFailure(QStringLiteral("The collage could not be exported to %1.").arg(path), error);
+            if (!undecodable.isEmpty()) {
+                self->alertUnreadable(QStringLiteral("The collage could not be exported."), undecodable);
+            } else {
+                written = self->saveImage_toDisk_usingFormat(image, path, description, &error);
+                if (written)
+                    self->viewFileAtFinder(path);
+                else
+                    self->alertFailure(QStringLiteral("The collage could not be exported to %1.").arg(path), error);
+            }
         }
         if (done)
             done(written);
@@ -144,10 +158,15 @@ bool AppDelegate::collageCanBeDrawn(const QString& what)
     const QStringList unreadable = templ ? templ->unreadablePictures() : QStringList();
     if (unreadable.isEmpty())
         return true;
+    alertUnreadable(what, unreadable);
+    return false;
+}
+
+void AppDelegate::alertUnreadable(const QString& what, const QStringList& pictures)
+{
     alertFailure(what, QStringLiteral("These pictures cannot be read; their files may have been moved, deleted or "
                                       "damaged:\n%1")
-                           .arg(unreadable.join(u'\n')));
-    return false;
+                           .arg(pictures.join(u'\n')));
 }
 
 QImage AppDelegate::disposeImageData_withType(const QImage& image, int type)

@@ -682,10 +682,15 @@ void QKLayoutViewCtrl::deleteFrame(QObject*)
     const auto frame = catalogue()->getFrameAtIndex(index);
     if (!frame)
         return;
-    QKResourceFlyWeight::resourceFlyWeight()->removeFlyWeight_resourceType(frame->resourceIdentify(), 3);
+    // The list is written before the picture goes, so that a list on disk
+    // never names a missing picture; a picture left behind when the list
+    // could not be written (or the process ended in between) is swept with
+    // the next addition.
+    const QString identify = frame->resourceIdentify();
     catalogue()->removeFrameAtIndex(index);
     setFrameArr();
-    catalogue()->updateDataInfo(3);
+    if (catalogue()->updateDataInfo(3))
+        QKResourceFlyWeight::resourceFlyWeight()->removeFlyWeight_resourceType(identify, 3);
     reloadBrowsers();
 }
 
@@ -698,9 +703,11 @@ void QKLayoutViewCtrl::deleteLayout(QObject*)
     const auto layout = catalogue()->getThemesLayoutAtIndex(index);
     if (!layout)
         return;
-    QKResourceFlyWeight::resourceFlyWeight()->removeFlyWeight_resourceType(layout->resourceIdentify(), 8);
+    // The list first, as for a frame.
+    const QString identify = layout->resourceIdentify();
     catalogue()->removeLayoutAtIndex(index);
     setLayoutArr();
-    catalogue()->updateDataInfo(8);
+    if (catalogue()->updateDataInfo(8))
+        QKResourceFlyWeight::resourceFlyWeight()->removeFlyWeight_resourceType(identify, 8);
     reloadBrowsers();
 }

@@ -211,6 +211,11 @@ public:
     // The mapping that refit applies to each rectangle of the group.
     platform::AffineTransform pasteFitTransform(const QList<platform::Rect>& rects,
                                                 const platform::Size& oriSpaceSize) const;
+    // A paste whose elements would together draw pictures of more pixels
+    // than this is refused: each element is bounded on its own, but another
+    // program's clipboard data may hold any number of them. Four collages of
+    // the largest canvas (4096 a side) fit.
+    static constexpr double kMaxPastePixels = 4.0 * 4096 * 4096;
 
     // ==== Edit toolbar =======================================================
     // Installs the toolbar the controller shows (not owned). Without one, the
@@ -723,6 +728,8 @@ public:
     // could not be read, when the open collage draws a picture whose file
     // has gone or is damaged: the output would silently lack it.
     bool collageCanBeDrawn(const QString& what);
+    // The alert of collageCanBeDrawn for these described pictures.
+    void alertUnreadable(const QString& what, const QStringList& pictures);
     // The image to encode: flattened on opaque white for BMP and JPEG, the
     // image itself for the types that keep transparency.
     static QImage disposeImageData_withType(const QImage& image, int type);

@@ -1,5 +1,7 @@
 #include "canvas/AppDelegate.h"
 
+#include "canvas/QKCanvasAppSideInterface.h"
+
 #include "model/QKCalendar/QKCalendar.h"
 #include "model/QKModelClasses.h"
 #include "model/QKResourceLayout.h"
@@ -185,30 +187,58 @@ void AppDelegate::openGLViewPaste_atMousePoint(QKCanvasViewInterface*, const pla
     const qsizetype n = qsizetype(pasted.size());
     if (n == 0)
         return;
-    if (n > 1)
-        _mulBorderIndexs.clear();
-
-    // Data without a usable size record is not of this application's making;
-    // its elements keep their rectangles.
-    const std::optional<QSizeF> recorded = pasteboard.copySpaceSize();
-    platform::Size source = recorded ? platform::fromQSizeF(*recorded) : platform::Size();
-    if (!isUsableCanvasSize(source))
-        source = templ->canvasSize();
 
     QList<platform::Rect> rects;
     rects.reserve(n);
     for (const auto& element : pasted)
         rects.append(element->resourcePos());
+
+    // Data without a usable size record is not of this application's making.
+    // Its elements keep their rectangles where they lie inside the canvas;
+    // a group that reaches beyond it is taken as copied from the smallest
+    // collage that holds it, and so shrinks into this one as a copy from a
+    // larger collage does.
+    const std::optional<QSizeF> recorded = pasteboard.copySpaceSize();
+    platform::Size source = recorded ? platform::fromQSizeF(*recorded) : platform::Size();
+    if (!isUsableCanvasSize(source)) {
+        source = templ->canvasSize();
+        for (const platform::Rect& r : rects) {
+            if (std::isfinite(r.origin.x + r.size.width))
+                source.width = std::max(source.width, r.origin.x + r.size.width);
+            if (std::isfinite(r.origin.y + r.size.height))
+                source.height = std::max(source.height, r.origin.y + r.size.height);
+        }
+    }
     const QList<platform::Rect> fitted = caculateToFitNew_oriSpaceSize(rects, source);
     // A slot's photo goes where its slot goes, scaled with it, so the slot
     // shows the same part of it.
     const platform::AffineTransform fit = pasteFitTransform(rects, source);
+    double pixels = 0;
+    // A rectangle of no finite area draws nothing (the drawing refuses it).
+    const auto area = [](const platform::Rect& r) {
+        const double a = std::abs(r.size.width * r.size.height);
+        return std::isfinite(a) ? a : 0.0;
+    };
     for (qsizetype i = 0; i < n; ++i) {
         pasted[size_t(i)]->setResourcePos(fitted[i]);
+        pixels += area(fitted[i]);
         const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(pasted[size_t(i)]);
-        if (const std::shared_ptr<QKResourceLayout> photo = slot ? slot->resourceLayout() : nullptr)
+        if (const std::shared_ptr<QKResourceLayout> photo = slot ? slot->resourceLayout() : nullptr) {
             photo->setResourcePos(transform_withRect(fit, photo->resourcePos()));
+            pixels += area(photo->resourcePos());
+        }
     }
+    if (pixels > kMaxPastePixels) {
+        if (_appSide)
+            _appSide->reportFailure(
+                QStringLiteral("The clipboard's elements could not be pasted."),
+                QStringLiteral("Together they would draw %1 million pixels; at most %2 million can be pasted at once.")
+                    .arg(std::ceil(pixels / 1e6), 0, 'f', 0)
+                    .arg(std::floor(kMaxPastePixels / 1e6), 0, 'f', 0));
+        return;
+    }
+    if (n > 1)
+        _mulBorderIndexs.clear();
 
     bool anyAdded = false;
     for (const auto& element : pasted) {

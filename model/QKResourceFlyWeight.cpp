@@ -334,9 +334,50 @@ QImage QKResourceFlyWeight::getFlyWeight_resourceType(const QString& identify, s
         const QMutexLocker lock(&m_prefetchMutex);
         prefetched = m_prefetched.take({identify, type});
     }
-    if (prefetched.isValid())
-        return prefetched.result();
-    return decodeFlyWeight(identify, type);
+    QImage image = prefetched.isValid() ? prefetched.result() : decodeFlyWeight(identify, type);
+    noteDecode(image, identify, type);
+    return image;
+}
+
+QKResourceFlyWeight::FailedDecodes::FailedDecodes()
+{
+    QKResourceFlyWeight* store = resourceFlyWeight();
+    const QMutexLocker lock(&store->m_failedMutex);
+    if (store->m_failedNoting++ == 0)
+        store->m_failed.clear();
+}
+
+QKResourceFlyWeight::FailedDecodes::~FailedDecodes()
+{
+    QKResourceFlyWeight* store = resourceFlyWeight();
+    const QMutexLocker lock(&store->m_failedMutex);
+    --store->m_failedNoting;
+}
+
+QList<std::pair<QString, std::int32_t>> QKResourceFlyWeight::FailedDecodes::failures() const
+{
+    QKResourceFlyWeight* store = resourceFlyWeight();
+    const QMutexLocker lock(&store->m_failedMutex);
+    return store->m_failed;
+}
+
+void QKResourceFlyWeight::noteDecode(const QImage& image, const QString& identify, std::int32_t type)
+{
+    if (!image.isNull() || identify.isEmpty())
+        return;
+    {
+        const QMutexLocker lock(&m_failedMutex);
+        if (m_failedNoting == 0)
+            return;
+    }
+    // A picture that is not there at all draws nothing by design (an item
+    // with no picture); only one that is there and does not decode is noted.
+    if (encodedPicture(identify, type).isNull())
+        return;
+    const QMutexLocker lock(&m_failedMutex);
+    const std::pair<QString, std::int32_t> picture{identify, type};
+    if (m_failedNoting > 0 && !m_failed.contains(picture))
+        m_failed.append(picture);
 }
 
 void QKResourceFlyWeight::prefetch(const QList<std::pair<QString, std::int32_t>>& pictures)
@@ -405,7 +446,9 @@ platform::EncodedPicture QKResourceFlyWeight::encodedPicture(const QString& iden
 QImage QKResourceFlyWeight::getFlyWeight_resourceType_fittingSize(const QString& identify, std::int32_t type,
                                                                   QSize wanted, QSize* fullSize)
 {
-    return platform::ImageDecode::read(encodedPicture(identify, type), wanted, fullSize);
+    QImage image = platform::ImageDecode::read(encodedPicture(identify, type), wanted, fullSize);
+    noteDecode(image, identify, type);
+    return image;
 }
 
 QSize QKResourceFlyWeight::pictureSize(const QString& identify, std::int32_t type)

@@ -4,6 +4,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QVariantMap>
@@ -79,6 +80,18 @@ public:
     // The upright size of an identify's picture, from its header alone;
     // invalid when there is no readable picture. Safe on any thread.
     QSize pictureSize(const QString& identify, std::int32_t type);
+    // While a FailedDecodes lives, every picture that the two getters above
+    // find but cannot decode is noted ({identify, type}, once each), from
+    // any thread: what a drawing left out because its data is damaged.
+    class FailedDecodes {
+    public:
+        FailedDecodes();
+        ~FailedDecodes();
+        FailedDecodes(const FailedDecodes&) = delete;
+        FailedDecodes& operator=(const FailedDecodes&) = delete;
+        // The pictures noted so far, in the order they failed.
+        QList<std::pair<QString, std::int32_t>> failures() const;
+    };
     // Deletes the user copy and the store entry of an identify.
     void removeFlyWeight_resourceType(const QString& identify, std::int32_t type);
 
@@ -111,8 +124,14 @@ private:
     // getFlyWeight_resourceType without the prefetched pictures. Safe on any thread.
     QImage decodeFlyWeight(const QString& identify, std::int32_t type);
 
+    // Notes a null decode of a picture that is there, while a FailedDecodes lives.
+    void noteDecode(const QImage& image, const QString& identify, std::int32_t type);
+
     // Shared by every store object: worker threads make their own.
     StoreIndex& m_index = StoreIndex::shared();
+    QMutex m_failedMutex;
+    int m_failedNoting = 0;
+    QList<std::pair<QString, std::int32_t>> m_failed;
     QMutex m_prefetchMutex;
     QHash<std::pair<QString, std::int32_t>, QFuture<QImage>> m_prefetched;
 };

@@ -426,28 +426,38 @@ QStringList QKTemplate::unreadablePictures() const
         const QSize size = store->pictureSize(identify, type);
         return !size.isValid() || size.isEmpty();
     };
-    QStringList unreadable;
-    const auto add = [&unreadable](const QString& description) {
-        if (!unreadable.contains(description))
-            unreadable.append(description);
-    };
+    QList<std::pair<QString, std::int32_t>> unreadable;
     // A frame's mask is listed by no list, so never missing here.
-    for (const auto& [identify, type] : picturesShown()) {
-        if (!missing(identify, type))
-            continue;
-        const QString kind = type == kQKResourceTypePattern      ? QStringLiteral("pattern")
-                             : type == kQKResourceTypeBackground ? QStringLiteral("background")
-                             : type == kQKResourceTypeClipArt    ? QStringLiteral("clip art")
-                                                                 : QStringLiteral("frame");
-        add(QStringLiteral("the %1 \"%2\"").arg(kind, identify));
-    }
+    for (const auto& picture : picturesShown())
+        if (missing(picture.first, picture.second))
+            unreadable.append(picture);
     for (const Element& element : _borderList) {
         const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(element);
         const std::shared_ptr<QKResourceLayout> photo = slot ? slot->resourceLayout() : nullptr;
-        if (photo && missing(photo->resourceID(), kQKResourceTypeMatter)) {
-            const auto matter = catalogue->getMatterWithIdentify(photo->resourceID());
-            add(QStringLiteral("the photo \"%1\"").arg(matter ? matter->resourceName() : photo->resourceID()));
-        }
+        if (photo && missing(photo->resourceID(), kQKResourceTypeMatter))
+            unreadable.append({photo->resourceID(), kQKResourceTypeMatter});
     }
-    return unreadable;
+    return describePictures(unreadable);
+}
+
+QStringList QKTemplate::describePictures(const QList<std::pair<QString, std::int32_t>>& pictures)
+{
+    const QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    QStringList described;
+    for (const auto& [identify, type] : pictures) {
+        QString description;
+        if (type == kQKResourceTypeMatter) {
+            const auto matter = catalogue->getMatterWithIdentify(identify);
+            description = QStringLiteral("the photo \"%1\"").arg(matter ? matter->resourceName() : identify);
+        } else {
+            const QString kind = type == kQKResourceTypePattern      ? QStringLiteral("pattern")
+                                 : type == kQKResourceTypeBackground ? QStringLiteral("background")
+                                 : type == kQKResourceTypeClipArt    ? QStringLiteral("clip art")
+                                                                     : QStringLiteral("frame");
+            description = QStringLiteral("the %1 \"%2\"").arg(kind, identify);
+        }
+        if (!described.contains(description))
+            described.append(description);
+    }
+    return described;
 }

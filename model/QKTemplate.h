@@ -123,6 +123,9 @@ public:
     // added), one description each, such as "the photo \"Beach\"": what
     // would draw as nothing.
     QStringList unreadablePictures() const;
+    // The pictures ({identify, resource type}) described as
+    // unreadablePictures() describes them, each once.
+    static QStringList describePictures(const QList<std::pair<QString, std::int32_t>>& pictures);
     QImage templateImageWithExpandType(std::int32_t expandType);
     // A transparent image of size S whatever the arguments.
     QImage colorImage_withColor(double transparency, const platform::Color& color);

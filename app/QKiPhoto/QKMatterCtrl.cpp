@@ -923,11 +923,16 @@ void QKMatterCtrl::removeItems_imageBrowserView(const QList<qint64>& positions, 
         return;
 
     // From the highest index down, so the lower catalogue indexes stay valid.
+    // Shipped photos lose their stored pictures too, but only once the lists
+    // without them are written: a list on disk never names a missing picture.
+    // One left behind (the write failed, or the process ended in between) is
+    // swept with the next addition.
+    QStringList shippedPictures;
     for (qint64 position : selected) {
         const qint64 c = _mattersArr.at(position);
         if (!mgr->isUserMatter(c)) {
             if (const std::shared_ptr<QKMatter> matter = mgr->getMatterAtIndex(c))
-                QKResourceFlyWeight::resourceFlyWeight()->removeFlyWeight_resourceType(matter->resourceIdentify(), 0);
+                shippedPictures.append(matter->resourceIdentify());
         }
         mgr->removeMatterAtIndex(c);
     }
@@ -935,7 +940,10 @@ void QKMatterCtrl::removeItems_imageBrowserView(const QList<qint64>& positions, 
         _ikMatterView->clearSelection();
     updateMattersArr();
     reloadBrowser();
-    mgr->updateDataInfo(0);
+    if (mgr->updateDataInfo(0)) {
+        for (const QString& identify : shippedPictures)
+            QKResourceFlyWeight::resourceFlyWeight()->removeFlyWeight_resourceType(identify, 0);
+    }
     checkDeleteButton();
     postRemoveNotification("QKMatterDidRemoveNotification");
 }

@@ -2,8 +2,9 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QImageIOHandler>
 #include <QImageReader>
+
+#include "platform/image/ImageDecode.h"
 
 namespace platform {
 
@@ -11,15 +12,6 @@ namespace {
 
 // The side of the probe picture: enough to make the decoder walk the data.
 constexpr int kProbeSide = 64;
-
-bool overAllocationLimit(const QSize& size)
-{
-    const int limitMB = QImageReader::allocationLimit();
-    if (limitMB <= 0 || !size.isValid())
-        return false;
-    const double bytes = double(size.width()) * double(size.height()) * 4.0;
-    return bytes > double(limitMB) * 1024.0 * 1024.0;
-}
 
 } // namespace
 
@@ -44,15 +36,22 @@ bool isDecodableImage(const QString& path, QString* reason)
         return false;
     }
     const QSize size = reader.size();
-    const bool scales = reader.supportsOption(QImageIOHandler::ScaledSize);
-    if (size.isValid() && !size.isEmpty() && scales)
-        reader.setScaledSize(size.scaled(kProbeSide, kProbeSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    if (!reader.read().isNull())
-        return true;
-    if (!scales && overAllocationLimit(size))
+    if (size.isValid() && double(size.width()) * double(size.height()) > kMaxDecodablePixels) {
+        if (reason)
+            *reason = QStringLiteral("The picture is %1 x %2 pixels; at most %3 million pixels can be used.")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(qRound(kMaxDecodablePixels / 1e6));
+        return false;
+    }
+    const QSize probe = size.isValid() && !size.isEmpty()
+        ? size.scaled(kProbeSide, kProbeSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+        : QSize(kProbeSide, kProbeSide);
+    // Upright or not makes no difference to whether the data decodes.
+    if (!ImageDecode::read(EncodedPicture{path, {}}, probe).isNull())
         return true;
     if (reason)
-        *reason = reader.errorString();
+        *reason = QStringLiteral("The picture's data cannot be decoded.");
     return false;
 }
 

@@ -20,6 +20,8 @@
 #include "model/vocabulary/QKNotifications.h"
 #include "model/vocabulary/QKPasteboard.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
+#include "tests/support/FileEvents.h"
 #include "tests/support/TestSupport.h"
 
 using tessaly::test::freshDir;
@@ -286,6 +288,53 @@ TEST_F(BorderPanel, AddedFramesAreTaggedAndListedUnreadableOnesChangeNothing)
     EXPECT_EQ(catalogue()->getFrameCount(), before);
     EXPECT_TRUE(QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(added, 3).isNull());
     EXPECT_EQ(panel->frameIndexsArr(), (QList<qint64>{0, 2}));
+}
+
+// A deletion killed at any point leaves the frame or layout list naming only
+// pictures that are there: the list without the item is on disk before the
+// item's picture leaves the store.
+TEST_F(BorderPanel, DeletionWritesTheListBeforeThePictureGoes)
+{
+    const QString resources = platform::bundleResourcesPath();
+    struct Case {
+        const char* what;
+        const char* chosen;
+        QKImageBrowserView* browser;
+        QPushButton* button;
+        const char* list;
+        const char* store;
+        std::int32_t type;
+    };
+    for (const Case& c : {Case{"frame", "Themes_Baby_Party", panel->frameIKView(), panel->deleteFrameBtn(), "frame_info",
+                               "frame.tsy", 3},
+                          Case{"layout", "Layout_Grid_Party", panel->layoutIKView(), panel->deleteLayoutBtn(),
+                               "themesLayoutThumbnail_info", "themesLayoutThumbnail.tsy", 8}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(catalogue()->addResource_resourceType_userDefined(writePicture(dir, QString("gone-%1.png").arg(c.what)),
+                                                                      c.type, false));
+        const qint64 index = c.type == 3 ? catalogue()->getFrameCount() - 1 : catalogue()->getThemesLayoutCount() - 1;
+        const auto item = catalogue()->getResource_atIndex(c.type, index);
+        ASSERT_TRUE(item);
+        item->setThemesArr(QStringList{QStringLiteral("All")});
+        ASSERT_TRUE(catalogue()->updateDataInfo(c.type));
+        chooseTemplate(c.chosen);
+        const QList<qint64> shown = c.type == 3 ? panel->frameIndexsArr() : panel->layoutIndexsArr();
+        ASSERT_TRUE(shown.contains(index));
+        ASSERT_EQ(QKResourceFlyWeight::resourceFlyWeight()->getSystemResourcePathFileInBundle(c.type),
+                  resources + "/" + c.store);
+
+        tessaly::test::FileEvents events({resources});
+        ASSERT_TRUE(events.isValid());
+        select(c.browser, int(shown.indexOf(index)));
+        c.button->click();
+        const QStringList changes = events.take();
+        const qsizetype listWritten = changes.indexOf(QStringLiteral("written ") + c.list);
+        const qsizetype pictureGone = changes.indexOf(QStringLiteral("written ") + c.store);
+        ASSERT_GE(listWritten, 0) << changes.join(", ").toStdString();
+        ASSERT_GE(pictureGone, 0) << changes.join(", ").toStdString();
+        EXPECT_LT(listWritten, pictureGone) << changes.join(", ").toStdString();
+        EXPECT_TRUE(QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType(item->resourceIdentify(), c.type).isNull());
+    }
 }
 
 TEST_F(BorderPanel, SavedLayoutTakesTheTemplatesArrangement)

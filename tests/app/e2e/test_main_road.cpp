@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -111,6 +112,12 @@ TEST(MainRoad, TemplatePhotoEffectBackgroundTextCalendarExport)
     // Another template from the template panel.
     QKTemplateShowCtrl* templates = r.d->templateCtrl();
     ASSERT_NE(templates, nullptr);
+    // A question or alert this road does not expect fails the test at once:
+    // shown for real, it would wait for a click that never comes.
+    templates->setChangeWarning([] {
+        ADD_FAILURE() << "the template-change warning was shown";
+        return true;
+    });
     ASSERT_GE(templates->numberOfItemsInImageBrowser(), 2);
     QKImageBrowserView* templateBrowser = templates->ikViewTemplate();
     ASSERT_NE(templateBrowser, nullptr);
@@ -128,6 +135,10 @@ TEST(MainRoad, TemplatePhotoEffectBackgroundTextCalendarExport)
     // A sample photo through the photo panel's open panel.
     QKMatterCtrl* photoPanel = panelOf<QKMatterCtrl>(r.d->tempCtrlArr());
     ASSERT_NE(photoPanel, nullptr);
+    for (auto set : {&QKMatterCtrl::setUnreadableReport, &QKMatterCtrl::setNotAddedReport})
+        (photoPanel->*set)([](QWidget*, const QStringList& paths) {
+            ADD_FAILURE() << "not added: " << paths.join(", ").toStdString();
+        });
     const QString photoPath = samples + "/" + photos.first();
     int panels = 0;
     photoPanel->setOpenPanel([&](QWidget*, const QString&, const QStringList&,
@@ -167,7 +178,12 @@ TEST(MainRoad, TemplatePhotoEffectBackgroundTextCalendarExport)
     QKTabHeaderView* header = rightTab->viewByTitle(backgrounds->identify());
     ASSERT_NE(header, nullptr);
     click(header);
-    waitUntil([&] { return !rightTab->runningAnimation(); });
+    // The slide is taken to its end at once rather than waited for: its end
+    // shows the panel, whose lists are filled on the next pass of the event
+    // loop, and a loaded machine may take longer than any wait.
+    if (QAbstractAnimation* slide = rightTab->runningAnimation())
+        slide->setCurrentTime(slide->totalDuration());
+    ASSERT_EQ(rightTab->runningAnimation(), nullptr);
     QApplication::processEvents();
     const QString oldBackground = r.d->getPresentTemplate()->backgroundID();
     QListView* bgBrowser = backgrounds->bgImageIkView();

@@ -17,6 +17,7 @@
 #include "app/QKiPhoto/QKMatterCtrl.h"
 #include "app/QKiPhoto/QKMatterDelegate.h"
 #include "model/QKMatter.h"
+#include "model/QKResourceFlyWeight.h"
 #include "model/QKResourceMgr.h"
 #include "model/vocabulary/QKDefaultsKeys.h"
 #include "model/vocabulary/QKLocalizedString.h"
@@ -24,6 +25,7 @@
 #include "model/vocabulary/QKPasteboard.h"
 #include "model/vocabulary/QKPasteboardTypes.h"
 #include "platform/Defaults.h"
+#include "tests/support/FileEvents.h"
 #include "tests/support/TestSupport.h"
 
 using tessaly::test::freshDir;
@@ -414,6 +416,44 @@ TEST_F(MatterCtrlTest, DeletingPhotosAsksOnlyWhenTheCollageUsesThem)
     EXPECT_FALSE(panel->deleteBtn()->isEnabled());
     center.removeObserver(t1);
     center.removeObserver(t2);
+}
+
+// A deletion killed at any point leaves the photo list naming only pictures
+// that are there: a shipped photo's picture goes only after the list without
+// it is on disk.
+TEST_F(MatterCtrlTest, DeletingAShippedPhotoWritesTheListBeforeThePictureGoes)
+{
+    const QString resources = freshDir("shipped-photos");
+    const QByteArray oldResources = qgetenv("TESSALY_RESOURCES");
+    qputenv("TESSALY_RESOURCES", resources.toUtf8());
+    auto panel = makePanel();
+    ASSERT_TRUE(catalogue()->addMatterResource_userDefined(writePhoto(dir, "shipped.jpg"), false));
+    ASSERT_FALSE(catalogue()->isUserMatter(0));
+    const QString identify = catalogue()->getMatterAtIndex(0)->resourceIdentify();
+    QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
+    ASSERT_FALSE(store->getFlyWeight_resourceType(identify, 0).isNull());
+    panel->selectCategory(panel->categoryNamed("User"));
+    panel->outlineViewSelectionDidChange();
+    ASSERT_EQ(panel->numberOfItemsInImageBrowser(), 1);
+
+    tessaly::test::FileEvents events({resources, store->getUserResourcePath(0)});
+    ASSERT_TRUE(events.isValid());
+    panel->setSelectionIndexes({0});
+    ASSERT_TRUE(panel->deleteBtn()->isEnabled());
+    panel->deleteBtn()->click();
+    const QStringList changes = events.take();
+    EXPECT_EQ(catalogue()->getMatterCount(), 0);
+    EXPECT_TRUE(store->getFlyWeight_resourceType(identify, 0).isNull());
+    const qsizetype listWritten = changes.indexOf(QStringLiteral("written matter_info"));
+    const qsizetype pictureGone = changes.indexOf(QStringLiteral("removed ") + identify);
+    EXPECT_GE(listWritten, 0) << changes.join(", ").toStdString();
+    EXPECT_GE(pictureGone, 0) << changes.join(", ").toStdString();
+    EXPECT_LT(listWritten, pictureGone) << changes.join(", ").toStdString();
+
+    if (oldResources.isNull())
+        qunsetenv("TESSALY_RESOURCES");
+    else
+        qputenv("TESSALY_RESOURCES", oldResources);
 }
 
 TEST_F(MatterCtrlTest, BrowserDropsTakeOnlyPictureFiles)

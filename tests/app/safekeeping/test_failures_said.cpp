@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,10 +13,14 @@
 
 #include "app/QKOutImageFormatCtrl.h"
 #include "app/QKiPhoto/QKMatterCtrl.h"
+#include "model/QKMatter.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/vocabulary/QKPasteboard.h"
 #include "platform/Paths.h"
 #include "tests/app/safekeeping/SafekeepingFixture.h"
+#include "tests/support/PeakMemory.h"
+
+#include <array>
 
 TEST_F(Safekeeping, OutputCommandsThatFailSayWhy)
 {
@@ -243,6 +248,145 @@ TEST_F(Safekeeping, PhotosThatDoNotDecodeAreRefusedAtImport)
 
 namespace {
 
+// The zlib stream of `n` zero bytes, written straight in the fixed codes of
+// deflate (a zero, then copies of the 258 bytes before): about 13 bits for
+// every 258 bytes, with no buffer of the bytes themselves.
+QByteArray zlibOfZeros(qint64 n)
+{
+    QByteArray out("\x78\x01", 2);
+    quint32 acc = 0;
+    int held = 0;
+    const auto put = [&](quint32 value, int count) {
+        acc |= value << held;
+        held += count;
+        while (held >= 8) {
+            out.append(char(acc & 0xff));
+            acc >>= 8;
+            held -= 8;
+        }
+    };
+    // Huffman codes go most significant bit first.
+    const auto code = [&](quint32 value, int count) {
+        quint32 reversed = 0;
+        for (int i = 0; i < count; ++i)
+            reversed |= ((value >> i) & 1) << (count - 1 - i);
+        put(reversed, count);
+    };
+    put(1, 1); // the last block
+    put(1, 2); // fixed codes
+    qint64 left = n;
+    if (left > 0) {
+        code(0x30, 8); // literal 0
+        --left;
+    }
+    for (; left >= 258; left -= 258) {
+        code(0xc5, 8); // length 258
+        code(0, 5);    // distance 1
+    }
+    for (; left > 0; --left)
+        code(0x30, 8);
+    code(0, 7); // end of block
+    if (held > 0)
+        out.append(char(acc & 0xff));
+    // Adler-32 of zeros: A stays 1, B adds 1 for every byte.
+    const quint32 adler = (quint32(n % 65521) << 16) | 1u;
+    const char trailer[4] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
+    out.append(trailer, 4);
+    return out;
+}
+
+// A PNG of `width` x `height` clear RGBA pixels (8 bits a channel), written
+// chunk by chunk: big pictures cost the test little. With `cutShort`, the
+// pixel data stops after a few bytes.
+QByteArray clearPng(quint32 width, quint32 height, bool cutShort = false)
+{
+    static const auto crcTable = [] {
+        std::array<quint32, 256> table{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+        return table;
+    }();
+    const auto be32 = [](quint32 v) {
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type, 4) + data;
+        quint32 crc = 0xffffffffu;
+        for (const char ch : body)
+            crc = crcTable[(crc ^ quint8(ch)) & 0xff] ^ (crc >> 8);
+        return be32(quint32(data.size())) + body + be32(crc ^ 0xffffffffu);
+    };
+    // 8 bits, RGBA, no interlace.
+    const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    // Every row: filter type 0, then zeros.
+    const qint64 bytes = qint64(height) * (1 + qint64(width) * 4);
+    const QByteArray pixels = cutShort ? zlibOfZeros(1024).left(8) : zlibOfZeros(bytes);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels) + chunk("IEND", {});
+}
+
+} // namespace
+
+// Large photos are checked at import without being decoded whole: a picture
+// declaring more pixels than the drawing ever makes is refused before its
+// data is read, with the alert an unreadable file gets, and one within bounds
+// is checked row by row at a small size. Memory is read from the process.
+TEST_F(Safekeeping, LargePhotosAreCheckedAtImportWithoutDecodingThemWhole)
+{
+    storeCategories({"Large"});
+    addUserTemplate("LargeU", "Large");
+    makeWindow();
+    QKMatterCtrl* photos = nullptr;
+    for (QKViewCtrl* p : d->tempCtrlArr())
+        if (auto* m = dynamic_cast<QKMatterCtrl*>(p))
+            photos = m;
+    ASSERT_NE(photos, nullptr);
+    QStringList reported;
+    photos->setUnreadableReport([&reported](QWidget*, const QStringList& paths) { reported += paths; });
+    const QString folder = tessaly::test::freshDir("large");
+    // The decoder's limit as the application sets it.
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024);
+    const auto restoreLimit = qScopeGuard([savedLimit] { QImageReader::setAllocationLimit(savedLimit); });
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool added;
+    } cases[] = {
+        // 3.6 billion pixels declared in a few bytes.
+        {"absurd.png", clearPng(60000, 60000, true), false},
+        // Just beyond the bound, whole and sound in 10 MB: decoding it would
+        // hold the window for many seconds.
+        {"beyond.png", clearPng(20001, 20000), false},
+        // 144 MB when decoded whole.
+        {"large.png", clearPng(6000, 6000), true},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const QString path = folder + "/" + tc.name;
+        ASSERT_TRUE(tessaly::test::writeFile(path, tc.bytes));
+        photos->setOpenPanel([&](QWidget*, const QString&, const QStringList&,
+                                 std::function<void(bool, const QList<QUrl>&)> done) {
+            done(true, {QUrl::fromLocalFile(path)});
+        });
+        reported.clear();
+        const int before = QKResourceMgr::shareResourceMgr()->getMatterCount();
+        ASSERT_TRUE(tessaly::test::PeakMemory::resetPeak());
+        const qint64 resident = tessaly::test::PeakMemory::resident();
+        photos->addMatter();
+        const qint64 took = tessaly::test::PeakMemory::peak() - resident;
+        EXPECT_LT(took, 64 << 20) << took / (1 << 20) << " MB";
+        EXPECT_EQ(QKResourceMgr::shareResourceMgr()->getMatterCount(), before + (tc.added ? 1 : 0));
+        EXPECT_EQ(reported, tc.added ? QStringList() : QStringList{path});
+    }
+}
+
+namespace {
+
 // Drops what a drag from one of the application's own browsers carries on
 // the canvas at a template point.
 void dropOnCanvas(MainWindow& window, AppDelegate& d, QKPasteboard& drag, const platform::Point& at)
@@ -329,4 +473,46 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
     }
     EXPECT_TRUE(QDir(exports).isEmpty()) << QDir(exports).entryList().join(", ").toStdString();
     EXPECT_EQ(side->folderPanels, 0) << "no folder is asked for an export that cannot be made";
+}
+
+// A photo whose file was cut short after it was added still has a header
+// that reads, so the check before the export passes; the export's drawing
+// cannot decode it, says so as the check does, and writes nothing rather than
+// a collage without it.
+TEST_F(Safekeeping, ExportSaysWhichPicturesItsDrawingCouldNotDecode)
+{
+    storeCategories({"Cut"});
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
+    const QString folder = tessaly::test::freshDir("cut");
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(folder + "/cut.png"));
+    ASSERT_TRUE(catalogue->addResource_resourceType_userDefined(folder + "/cut.png", 0, true));
+    const QString identify = catalogue->getMatterAtIndex(catalogue->getMatterCount() - 1)->resourceIdentify();
+    auto templ = makeTemplate("CutU", "Cut");
+    const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(templ->getBorderLayoutAtIndex(0));
+    ASSERT_TRUE(slot);
+    slot->setResourceLayuot(QKResourceLayout::initWithResourceID_withPos(identify, {100, 100, 300, 200}));
+    ASSERT_TRUE(catalogue->addTemplateByTemplate(templ));
+    // Everything up to the pixel data stays; the pixels are cut short.
+    const QString stored = store->getUserResourcePath(0) + "/" + identify;
+    const QByteArray bytes = tessaly::test::readFile(stored);
+    const qsizetype pixels = bytes.indexOf("IDAT");
+    ASSERT_GT(pixels, 0);
+    ASSERT_TRUE(tessaly::test::writeFile(stored, bytes.left(pixels + 4 + 16)));
+    ASSERT_EQ(store->pictureSize(identify, 0), QSize(400, 300));
+
+    makeWindow();
+    choose("Cut", "CutU");
+    ASSERT_TRUE(slotPhoto(*d));
+    const QString exports = tessaly::test::freshDir("cut-exports");
+    side->folder = exports;
+    d->outImageFormatCtrl()->setOutFilename("Cut");
+    d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
+    side->alerts.clear();
+    window->savePhotoAction()->trigger();
+    ASSERT_EQ(side->alerts.size(), 1);
+    EXPECT_TRUE(side->alerts[0].contains("the photo \"cut\"")) << side->alerts[0].toStdString();
+    EXPECT_TRUE(QDir(exports).isEmpty()) << QDir(exports).entryList().join(", ").toStdString();
 }

@@ -10,7 +10,9 @@
 #include "model/vocabulary/QKPasteboard.h"
 #include "model/vocabulary/QKPasteboardTypes.h"
 #include "platform/KeyedArchive.h"
+#include "canvas/QKCanvasAppSideInterface.h"
 #include "tests/canvas/multi/EditingFixture.h"
+#include "tests/support/PeakMemory.h"
 
 using platform::Rect;
 using platform::Size;
@@ -240,6 +242,93 @@ TEST_F(ClipboardTest, PasteWithoutUsableSizeRecordKeepsTheRectangles)
         ASSERT_EQ(templ()->borderCount(), before + 1);
         EXPECT_EQ(frame(before), Rect(10, 20, 100, 80));
     }
+}
+
+namespace {
+
+class FailureRecorder : public QKCanvasAppSideInterface {
+public:
+    void changeClipArtCtrlStatus(const QString&) override {}
+    void updateRigntTabName(const QString&) override {}
+    void reportFailure(const QString& what, const QString& reason) override { failures.append(what + " " + reason); }
+    QStringList failures;
+};
+
+} // namespace
+
+// Another program's clipboard data: a payload of a kilobyte can name elements
+// of any size and number. Elements reaching beyond the canvas are refit into
+// it as a copy from a larger collage is, and a paste whose elements would draw
+// more than a bound of pixels in all is refused with a message. What the
+// process took is read from the process itself.
+TEST_F(ClipboardTest, AnotherProgramsHugeElementsAreRefitAndThePasteIsBounded)
+{
+    FailureRecorder side;
+    c.setAppSide(&side);
+    const auto slotAt = [](const Rect& r, std::optional<Rect> photo = std::nullopt) {
+        auto slot = TSYBorderLayout::initWithBorder_position(QStringLiteral("Frame_1"), r);
+        if (photo)
+            slot->setResourceLayuot(QKResourceLayout::initWithResourceID_withPos(QStringLiteral("photo-x"), *photo));
+        return platform::ArchiveValue(slot);
+    };
+    const struct {
+        const char* name;
+        platform::ArchiveArray elements;
+        std::optional<QSizeF> record;
+        bool pasted;
+    } cases[] = {
+        {"one 20000 x 20000 slot", {slotAt({0, 0, 20000, 20000})}, std::nullopt, true},
+        {"four 10000 x 10000 slots",
+         {slotAt({0, 0, 10000, 10000}), slotAt({10000, 0, 10000, 10000}), slotAt({0, 10000, 10000, 10000}),
+          slotAt({10000, 10000, 10000, 10000})},
+         std::nullopt, true},
+        // A size record equal to the canvas asks for no refit.
+        {"four stacked 10000 x 10000 slots, as if from this canvas",
+         {slotAt({0, 0, 10000, 10000}), slotAt({0, 0, 10000, 10000}), slotAt({0, 0, 10000, 10000}),
+          slotAt({0, 0, 10000, 10000})},
+         QSizeF(450, 300), false},
+        {"a small slot with a 20000 x 20000 photo", {slotAt({10, 10, 100, 100}, Rect(0, 0, 20000, 20000))},
+         QSizeF(450, 300), false},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        openMixed();
+        c._mulBorderIndexs = {1, 2};
+        c._bTemplateIsEdited = false;
+        side.failures.clear();
+        const QByteArray payload =
+            platform::KeyedArchiver::archivedDataWithRootObject(platform::ArchiveValue::array(tc.elements));
+        ASSERT_LT(payload.size(), 4096);
+        QKPasteboard pasteboard = QKPasteboard::generalPasteboard();
+        pasteboard.clearContents();
+        pasteboard.setData_forType(payload, type(QK_Border_type));
+        if (tc.record)
+            pasteboard.setCopySpaceSize(*tc.record);
+
+        ASSERT_TRUE(tessaly::test::PeakMemory::resetPeak());
+        const qint64 before = tessaly::test::PeakMemory::resident();
+        c.openGLViewPaste_atMousePoint(nullptr, {});
+        const qint64 took = tessaly::test::PeakMemory::peak() - before;
+        EXPECT_LT(took, 256 << 20) << took / (1 << 20) << " MB";
+
+        if (!tc.pasted) {
+            EXPECT_EQ(templ()->borderCount(), 4);
+            EXPECT_EQ(c._mulBorderIndexs, (QList<qint64>{1, 2}));
+            EXPECT_FALSE(c._bTemplateIsEdited);
+            EXPECT_EQ(side.failures.size(), 1);
+            continue;
+        }
+        EXPECT_TRUE(side.failures.isEmpty());
+        ASSERT_EQ(templ()->borderCount(), 4 + qsizetype(tc.elements.size()));
+        for (qint64 i = 4; i < templ()->borderCount(); ++i) {
+            const Rect r = frame(i);
+            EXPECT_GE(r.origin.x, 0);
+            EXPECT_GE(r.origin.y, 0);
+            EXPECT_LE(r.origin.x + r.size.width, 450 + 1e-9);
+            EXPECT_LE(r.origin.y + r.size.height, 300 + 1e-9);
+        }
+    }
+    c.setAppSide(nullptr);
 }
 
 TEST_F(ClipboardTest, CutCopiesTheSelectionThenRemovesItAndItsScene)
