@@ -276,10 +276,7 @@ void MainWindow::buildAdditions()
     // The row of buttons along the bottom bar, under the canvas: additions on
     // the left, save and share on the right.
     auto* row = new QWidget(m_contentView);
-    const QSize size = defaultSize();
-    const int bar = m_contentView->bottomBarHeight();
-    row->setGeometry(m_centerView->x(), size.height() - bar + 3, m_centerView->width(), bar - 6);
-    m_contentView->setAutoresizingMask(row, QKMainWindowLayout::kWidthSizable | QKMainWindowLayout::kMaxYMargin);
+    m_bottomRow = row;
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
@@ -306,6 +303,22 @@ void MainWindow::buildAdditions()
 
     m_saveMenu = new QMenu(this);
     m_saveMenu->addActions({m_savePhoto, m_printImage, m_setImageTodesktop, m_saveWithEmail});
+
+    // The centre view moves and changes width on its own when a strip slides
+    // out or back; the window's height moves the bar.
+    placeBottomRow();
+    m_centerView->installEventFilter(this);
+    connect(m_contentView, &QKWindowContentView::frameDidChange, this, [this] { placeBottomRow(); });
+}
+
+void MainWindow::placeBottomRow()
+{
+    if (!m_bottomRow)
+        return;
+    // Under the canvas, as wide as the centre view is now.
+    const int bar = m_contentView->bottomBarHeight();
+    const QRect centre = m_centerView->geometry();
+    m_bottomRow->setGeometry(centre.x(), m_contentView->height() - bar + 3, centre.width(), bar - 6);
 }
 
 void MainWindow::placeAlignmentBar()
@@ -321,6 +334,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scrollView && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         placeAlignmentBar();
+    if (watched == m_centerView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeBottomRow();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -120,6 +120,9 @@ private:
     // the alignment bar.
     void buildAdditions();
     void placeAlignmentBar();
+    // The row of buttons along the bottom bar, placed under the centre view
+    // as it is at the time.
+    void placeBottomRow();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // First, so that its workers start before anything else is made.
@@ -172,6 +175,7 @@ private:
     QMenu* m_arrangeMenu = nullptr;
     QList<QAction*> m_arrangeActions;
     QWidget* m_alignmentBar = nullptr;
+    QWidget* m_bottomRow = nullptr;
     QList<QToolButton*> m_alignmentButtons;
 
     std::function<bool()> m_shouldClose;
