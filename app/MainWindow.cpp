@@ -320,7 +320,10 @@ void MainWindow::buildAdditions()
     m_saveMenu = new QMenu(this);
     m_saveMenu->addActions({m_savePhoto, m_printImage, m_setImageTodesktop, m_saveWithEmail});
 
+    // The centre view moves and changes width on its own when a strip slides
+    // out or back; the window's height moves the bar.
     placeBottomRow();
+    m_centerView->installEventFilter(this);
     connect(m_contentView, &QKWindowContentView::frameDidChange, this, [this] { placeBottomRow(); });
 }
 
@@ -362,6 +365,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scrollView && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         placeAlignmentBar();
+    if (watched == m_centerView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeBottomRow();
     return QMainWindow::eventFilter(watched, event);
 }
 

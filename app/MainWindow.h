@@ -128,8 +128,8 @@ private:
     // the alignment bar.
     void buildAdditions();
     void placeAlignmentBar();
-    // The row of buttons along the bottom bar: under the canvas, wider where
-    // its buttons need it.
+    // The row of buttons along the bottom bar: under the centre view as it
+    // is at the time, wider where its buttons need it.
     void placeBottomRow();
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -828,7 +828,7 @@ void QKTemplateShowCtrl::rename(const CategoryPtr& clicked)
 
 void QKTemplateShowCtrl::outlineView_setObjectValue_byItem(const QString& value, const CategoryPtr& node)
 {
-    if (!node || node->isSysCategory() || value.isEmpty() || value.size() > kMaxCategoryNameLength
+    if (!node || node->isSysCategory() || value.trimmed().isEmpty() || value.size() > kMaxCategoryNameLength
         || _templateCategoryMgr->containItem_parent(value, node->parentCategory()))
         return;
     // The tree keys nodes by path: a "/" would move the node into another
@@ -1037,7 +1037,8 @@ void QKTemplateShowCtrl::initNewTemplate(const CategoryPtr&)
         return;
     QKResourceMgr* mgr = resourceMgr();
     QString name = _newTemplateCtrl->newTemplateName();
-    if (name.isEmpty())
+    // Blanks alone name nothing, as an empty field does.
+    if (name.trimmed().isEmpty())
         name = QStringLiteral("templateName");
     const QString category = _newTemplateCtrl->categoryName();
     const QString identify = uniqueIdentify(QStringLiteral("%1_%2").arg(category, name));
@@ -1286,6 +1287,14 @@ void QKTemplateShowCtrl::modifyNameMenu(QObject*)
 void QKTemplateShowCtrl::templateNameChanged(const QString& name)
 {
     const QString target = std::exchange(m_renameIdentify, QString());
+    // A name of nothing but blanks would leave a cell with no title, which
+    // the user could not tell from the others: the template keeps its name.
+    // The name window has closed, so the user is told why nothing changed.
+    if (!name.isNull() && name.trimmed().isEmpty()) {
+        if (m_notice)
+            m_notice(tr("A template needs a name that is not empty; the template keeps its name."));
+        return;
+    }
     if (!name.isNull()) {
         if (const std::shared_ptr<QKTemplate> templ = userTemplateByIdentify(target))
             templ->setResourceName(name);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +17,7 @@
 #include "app/QKCategoryTreeModel.h"
 #include "app/QKInternalVersonCtrl.h"
 #include "app/QKLayoutViewCtrl.h"
+#include "app/QKNewTemplateWindow.h"
 #include "app/QKOutlineView.h"
 #include "model/QKLayout.h"
 #include "platform/NotificationCenter.h"
@@ -402,4 +404,85 @@ TEST_F(OpenTemplate, SaveKeepsTheNameAndCategoryGivenInThePanel)
     expectSameRect(stored->getBorderLayoutAtIndex(0)->resourcePos(), moved);
     EXPECT_EQ(stored->resourceName(), "Lisbon") << "the save put the old name back";
     EXPECT_EQ(stored->templateCategory(), "Journey") << "the save put the template back into a category that is gone";
+}
+
+// Names of nothing but blanks are refused in every name window of the
+// template panel: Rename Template tells the user and keeps the name, a
+// category keeps its name, and New Template names the template as an empty
+// field does. The stored lists read back unchanged.
+TEST_F(OpenTemplate, BlankNamesAreRefused)
+{
+    storeCategories({"Blank"});
+    addUserTemplate("BlankU", "Blank");
+    makeWindow();
+    auto& defaults = platform::Defaults::standardUserDefaults();
+    clickCategory("Blank");
+    QKInternalVersonCtrl* authoring = QKInternalVersonCtrl::internalVersonCtrl();
+
+    for (const QString& blank : {QString(), QStringLiteral(" "), QStringLiteral("   ")}) {
+        SCOPED_TRACE("'" + blank.toStdString() + "'");
+        const QByteArray stored = defaults.dataForKey(QString::fromLatin1(kQKUserResourceTemplateInfo));
+        templateContextMenu("BlankU", QStringLiteral("Rename Template"));
+        ASSERT_TRUE(authoring->nameWindow() && authoring->nameWindow()->isVisible());
+        authoring->textFieldNameCtrl()->clear();
+        QTest::keyClicks(authoring->textFieldNameCtrl(), blank);
+        QTest::keyClick(authoring->textFieldNameCtrl(), Qt::Key_Return);
+        EXPECT_FALSE(authoring->nameWindow()->isVisible());
+
+        QMessageBox* notice = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                notice = box;
+        ASSERT_NE(notice, nullptr) << "the refusal is not said; the name field held '"
+                                   << authoring->textFieldNameCtrl()->text().toStdString() << "'";
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("name"))) << notice->text().toStdString();
+        notice->close();
+        QApplication::processEvents();
+
+        EXPECT_TRUE(defaults.dataForKey(QString::fromLatin1(kQKUserResourceTemplateInfo)) == stored)
+            << "the stored templates changed";
+        const auto read = reread();
+        ASSERT_TRUE(storedTemplate(*read, "BlankU"));
+        EXPECT_EQ(storedTemplate(*read, "BlankU")->resourceName(), "BlankU");
+        EXPECT_EQ(positionOf("BlankU"), 0) << "the template left its category";
+    }
+
+    {
+        SCOPED_TRACE("category");
+        const QByteArray tree = defaults.dataForKey(QString::fromLatin1(QK_User_category_key));
+        pickFromContextMenu(panel->tpltCategoryView()->viewport(), categoryPoint("Blank"),
+                            QStringLiteral("Rename Category"));
+        QPointer<QLineEdit> editor = panel->tpltCategoryView()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("   "));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !editor || !editor->isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_TRUE(panel->categoryNamed("Blank"));
+        EXPECT_TRUE(defaults.dataForKey(QString::fromLatin1(QK_User_category_key)) == tree)
+            << "the stored categories changed";
+        EXPECT_EQ(storedTemplate(*reread(), "BlankU")->templateCategory(), "Blank");
+    }
+
+    {
+        SCOPED_TRACE("new template");
+        QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+        const int before = catalogue->getTemplateCount();
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<QKNewTemplateWindow*>(panel->newTemplateCtrl());
+            if (!dialog || !dialog->window()->isVisible())
+                return;
+            dialog->templateNameField()->clear();
+            QTest::keyClicks(dialog->templateNameField(), QStringLiteral("   "));
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+            answered = true;
+        });
+        window->newTemplateAction()->trigger();
+        ASSERT_TRUE(answered);
+        const auto read = reread();
+        ASSERT_EQ(read->getTemplateCount(), before + 1);
+        EXPECT_EQ(read->getTemplateByIndex(before)->resourceName(), "templateName");
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QOpenGLWidget>
@@ -8,12 +9,14 @@
 #include <QSvgRenderer>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QToolButton>
 #include <QWindow>
 
 #include "app/MainWindow.h"
 #include "app/QKNamedImage.h"
 #include "app/QKCenterShadowView.h"
 #include "app/QKDeviceViewCtrl/QKDeviceWindowController.h"
+#include "app/QKMainWindowLayout.h"
 #include "app/QKWindowContentView.h"
 #include "app/shadowView.h"
 #include "canvas/AppDelegate.h"
@@ -147,6 +150,59 @@ TEST(StartUp, LeftCollapseTwiceReturnsTheFrames)
     EXPECT_TRUE(waitUntil([&] { return window.centerView()->geometry().x() == 8; }));
     window.leftTabAction()->trigger();
     EXPECT_TRUE(waitUntil([&] { return window.centerView()->geometry() == centre; }));
+}
+
+// The row of buttons under the canvas follows the centre view when a strip
+// slides out or back from the View menu, not only when the window changes
+// size: after each slide it lies in the bottom bar, centred under the centre
+// view and no wider than it.
+TEST(StartUp, BottomRowFollowsTheCentreViewAsTheStripsSlide)
+{
+    MainWindow window;
+    ASSERT_TRUE(showAndWait(window));
+    QKWindowContentView* content = window.contentView();
+    QWidget* centre = window.centerView();
+    QWidget* row = window.addPhotosButton()->parentWidget();
+    ASSERT_NE(row, content);
+    QWidget* left = nullptr;
+    QWidget* right = nullptr;
+    for (shadowView* strip : content->findChildren<shadowView*>(Qt::FindDirectChildrenOnly))
+        (strip->x() < centre->x() ? left : right) = strip;
+    ASSERT_TRUE(left && right);
+
+    const auto slide = [&](QAction* item, QWidget* strip) {
+        const QRect end = strip == left
+            ? QKMainWindowLayout::leftTabToggle(left->geometry(), centre->geometry()).centre
+            : QKMainWindowLayout::rightTabToggle(right->geometry(), centre->geometry(), content->width()).centre;
+        item->trigger();
+        return waitUntil([&] { return centre->geometry() == end; });
+    };
+    const struct {
+        const char* name;
+        QAction* item;
+        QWidget* strip;
+    } steps[] = {
+        {"left strip hidden", window.leftTabAction(), left},
+        {"both strips hidden", window.rightTabAction(), right},
+        {"left strip shown", window.leftTabAction(), left},
+        {"both strips shown", window.rightTabAction(), right},
+        {"right strip hidden", window.rightTabAction(), right},
+        {"right strip shown", window.rightTabAction(), right},
+    };
+    const QRect start = centre->geometry();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(slide(step.item, step.strip));
+        QApplication::processEvents();
+        const QRect c = centre->geometry();
+        const QRect r = row->geometry();
+        EXPECT_GE(r.left(), c.left());
+        EXPECT_LE(r.right(), c.right());
+        EXPECT_NEAR(r.x() + r.width() / 2.0, c.x() + c.width() / 2.0, 1.0);
+        EXPECT_GE(r.top(), content->height() - content->bottomBarHeight());
+        EXPECT_LE(r.bottom(), content->height() - 1);
+    }
+    EXPECT_EQ(centre->geometry(), start);
 }
 
 TEST(StartUp, OpenFilesAsksThePhotoPanelToImport)
