@@ -249,6 +249,7 @@ void AppDelegate::setSubViewDefaultFrame()
                              _elementTabViewWidget);
     _leftShadow = makeStrip(strips.left, QKMainWindowLayout::kHeightSizable | QKMainWindowLayout::kMaxXMargin,
                             _tempTabViewWidget);
+    _window->setLeftStrip(_leftShadow);
     // Below the sharing overlay, which covers everything while it shows.
     if (m_connView)
         m_connView->raise();

@@ -344,6 +344,28 @@ void MainWindow::placeBottomRow()
     m_bottomRow->setGeometry(x, m_contentView->height() - bar + 3, width, bar - 6);
 }
 
+void MainWindow::setLeftStrip(QWidget* strip)
+{
+    if (m_leftStrip)
+        m_leftStrip->removeEventFilter(this);
+    m_leftStrip = strip;
+    if (m_leftStrip)
+        m_leftStrip->installEventFilter(this);
+    placeThumbnailSlider();
+}
+
+void MainWindow::placeThumbnailSlider()
+{
+    if (!m_thumbnailSlider || !m_leftStrip)
+        return;
+    // The strip slides out by moving left of the window; the slider would
+    // otherwise stay behind, over the buttons under the widened canvas.
+    const QRect strip = m_leftStrip->geometry();
+    const QRect slider = m_thumbnailSlider->geometry();
+    m_thumbnailSlider->move(strip.x() + (strip.width() - slider.width()) / 2, slider.y());
+    m_thumbnailSlider->setVisible(strip.right() > 0);
+}
+
 void MainWindow::placeAlignmentBar()
 {
     if (!m_alignmentBar)
@@ -367,6 +389,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         placeAlignmentBar();
     if (watched == m_centerView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeBottomRow();
+    if (watched == m_leftStrip && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeThumbnailSlider();
     return QMainWindow::eventFilter(watched, event);
 }
 

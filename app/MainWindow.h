@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,9 @@ public:
     // The thumbnail size of the left strip's browsers, on the bottom bar
     // under that strip; it counts hundredths of the browser zoom (0 to 1).
     QKSliderCell* thumbnailSlider() const { return m_thumbnailSlider; }
+    // The slider goes with the left strip: under it where it stands, out of
+    // sight while it is slid out of the window.
+    void setLeftStrip(QWidget* strip);
 
     // Menus.
     QMenu* fileMenu() const { return m_fileMenu; }
@@ -131,6 +135,7 @@ private:
     // The row of buttons along the bottom bar: under the centre view as it
     // is at the time, wider where its buttons need it.
     void placeBottomRow();
+    void placeThumbnailSlider();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // First, so that its workers start before anything else is made.
@@ -141,6 +146,7 @@ private:
     QKScrollView* m_scrollView = nullptr;
     QKOpenGLView* m_collageShowView = nullptr;
     QKSliderCell* m_thumbnailSlider = nullptr;
+    QPointer<QWidget> m_leftStrip;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;

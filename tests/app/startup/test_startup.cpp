@@ -14,6 +14,7 @@
 
 #include "app/MainWindow.h"
 #include "app/QKNamedImage.h"
+#include "app/QKSliderCell.h"
 #include "app/QKCenterShadowView.h"
 #include "app/QKDeviceViewCtrl/QKDeviceWindowController.h"
 #include "app/QKMainWindowLayout.h"
@@ -201,6 +202,22 @@ TEST(StartUp, BottomRowFollowsTheCentreViewAsTheStripsSlide)
         EXPECT_NEAR(r.x() + r.width() / 2.0, c.x() + c.width() / 2.0, 1.0);
         EXPECT_GE(r.top(), content->height() - content->bottomBarHeight());
         EXPECT_LE(r.bottom(), content->height() - 1);
+        // The thumbnail slider goes with the left strip: under it while it is
+        // in the window, never over the buttons of the widened canvas.
+        const QWidget* slider = window.thumbnailSlider();
+        const bool leftIn = left->geometry().right() > 0;
+        EXPECT_EQ(slider->isVisible(), leftIn);
+        if (leftIn) {
+            EXPECT_NEAR(slider->geometry().center().x(), left->geometry().center().x(), 1.0);
+        }
+        if (slider->isVisible()) {
+            for (const QAbstractButton* button : row->findChildren<QAbstractButton*>()) {
+                if (button->isVisible()) {
+                    EXPECT_FALSE(slider->geometry().intersects(button->geometry().translated(row->pos())))
+                        << button->text().toStdString();
+                }
+            }
+        }
     }
     EXPECT_EQ(centre->geometry(), start);
 }
