@@ -11,6 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/QKImageBrowserView.h"
+#include "app/QKiPhoto/QKMatterCtrl.h"
 #include "app/QKTemplateShowCtrl.h"
 #include "canvas/AppDelegate.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
@@ -38,6 +39,15 @@ inline std::shared_ptr<QKResourceLayout> slotPhoto(const AppDelegate& d)
 // The real main window and controller on a small library: one shipped
 // template and the user's templates of each test, in user categories of
 // their own. Dialogs are answered by the test.
+// The photos panel among the left strip's panels.
+inline QKMatterCtrl* photoPanelOf(AppDelegate* d)
+{
+    for (QKViewCtrl* p : d->tempCtrlArr())
+        if (auto* photos = dynamic_cast<QKMatterCtrl*>(p))
+            return photos;
+    return nullptr;
+}
+
 class Safekeeping : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -216,10 +216,7 @@ TEST_F(Safekeeping, PhotosThatDoNotDecodeAreRefusedAtImport)
     storeCategories({"Decode"});
     addUserTemplate("DecodeU", "Decode");
     makeWindow();
-    QKMatterCtrl* photos = nullptr;
-    for (QKViewCtrl* p : d->tempCtrlArr())
-        if (auto* m = dynamic_cast<QKMatterCtrl*>(p))
-            photos = m;
+    QKMatterCtrl* photos = photoPanelOf(d);
     ASSERT_NE(photos, nullptr);
     QStringList reported;
     photos->setUnreadableReport([&reported](QWidget*, const QStringList& paths) { reported += paths; });
@@ -340,10 +337,7 @@ TEST_F(Safekeeping, LargePhotosAreCheckedAtImportWithoutDecodingThemWhole)
     storeCategories({"Large"});
     addUserTemplate("LargeU", "Large");
     makeWindow();
-    QKMatterCtrl* photos = nullptr;
-    for (QKViewCtrl* p : d->tempCtrlArr())
-        if (auto* m = dynamic_cast<QKMatterCtrl*>(p))
-            photos = m;
+    QKMatterCtrl* photos = photoPanelOf(d);
     ASSERT_NE(photos, nullptr);
     QStringList reported;
     photos->setUnreadableReport([&reported](QWidget*, const QStringList& paths) { reported += paths; });

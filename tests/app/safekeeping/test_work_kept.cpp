@@ -142,14 +142,6 @@ TEST_F(Safekeeping, MovingASlotIsWorkTheCloseQuestionProtects)
 
 namespace {
 
-QKMatterCtrl* photoPanelOf(AppDelegate* d)
-{
-    for (QKViewCtrl* p : d->tempCtrlArr())
-        if (auto* photos = dynamic_cast<QKMatterCtrl*>(p))
-            return photos;
-    return nullptr;
-}
-
 // Drops files on a widget as the window system delivers a drop.
 void dropFiles(QWidget* target, const QStringList& paths, const QPoint& at)
 {
