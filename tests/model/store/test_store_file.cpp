@@ -317,11 +317,22 @@ TEST_F(StoreTest, StoreObjectsShareOneReadingOfTheTable)
             table += StoreIndex::encodeRecord({QStringLiteral("Frame_%1.png").arg(i), 168 + std::uint64_t(i) * 80, 0});
         ASSERT_EQ(file.write(table), table.size());
     }
-    const tessaly::test::PeakMemory peak;
+    // What one reading of the table takes, then what four more store objects
+    // on threads of their own add to it: measured against each other in the
+    // same process, so that the allocator's own overhead (a sanitizer's
+    // included) counts on both sides.
     std::vector<std::unique_ptr<QKResourceFlyWeight>> stores(5);
+    double oneReading = 0;
+    {
+        const tessaly::test::PeakMemory peak;
+        stores[0] = std::make_unique<QKResourceFlyWeight>();
+        stores[0]->imageInfoInfile_identify(kFrame, QStringLiteral("Frame_0.png"));
+        oneReading = peak.risenMB();
+    }
+    const tessaly::test::PeakMemory peak;
     std::vector<std::thread> jobs;
-    for (auto& store : stores)
-        jobs.emplace_back([&store] {
+    for (size_t i = 1; i < stores.size(); ++i)
+        jobs.emplace_back([&store = stores[i]] {
             store = std::make_unique<QKResourceFlyWeight>();
             store->imageInfoInfile_identify(kFrame, QStringLiteral("Frame_0.png"));
         });
@@ -330,8 +341,10 @@ TEST_F(StoreTest, StoreObjectsShareOneReadingOfTheTable)
     for (auto& store : stores)
         EXPECT_EQ(store->imageInfoInfile_identify(kFrame, QStringLiteral("Frame_199999.png")).value("imageLocation").toULongLong(),
                   168u + 199999u * 80u);
-    // One table of 200,000 names takes some 15 MB; a copy per object, five times that.
-    EXPECT_LT(peak.risenMB(), 50) << "MB";
+    // One table of 200,000 names takes some 15 MB; a copy per object would
+    // take that again for each of the four.
+    EXPECT_GT(oneReading, 5) << "MB: the table was not read at all";
+    EXPECT_LT(peak.risenMB(), oneReading / 2) << "MB, against " << oneReading << " MB for one reading";
 }
 
 TEST_F(StoreTest, IndexedLookupMatchesALinearScanAndFollowsChangesOnDisk)
