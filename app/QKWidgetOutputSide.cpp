@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
+#include <utility>
+
 #include "app/QKFileDialogFit.h"
 #include "model/vocabulary/QKLocalizedString.h"
 #include "platform/Defaults.h"
@@ -79,7 +81,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+            noteActivation(static_cast<QWidget*>(watched));
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType() || watched == m_panel)
             return false;
         auto* popup = static_cast<QWidget*>(watched);
         const auto* press = static_cast<QMouseEvent*>(event);
@@ -110,7 +116,38 @@ protected:
     }
 
 private:
+    // The window system gives the list the keyboard when it shows, and on a
+    // busy display that news can come after the list has already closed. Qt
+    // then makes the closed list the active window, which moves the panel's
+    // keyboard to the folder field (the list's focus proxy), and the panel,
+    // active again, gives the keys to the folder field, not to the field the
+    // user clicked. The panel's field as it was before that late news is
+    // given back when the panel is active again.
+    void noteActivation(QWidget* activated)
+    {
+        if (!m_panel)
+            return;
+        if (activated != m_panel) {
+            if (!activated->isVisible() && m_panel->isVisible())
+                m_keyboardBeforeLateActivation = m_panel->focusWidget();
+            return;
+        }
+        // Set while the panel is becoming active, so that Qt, which gives the
+        // keyboard to the panel's field right after, keeps it there. The field
+        // may still hold the application's keyboard while the panel's record
+        // names the folder field, and Qt ignores a focus request for the
+        // widget that has it: that is let go first.
+        QPointer<QWidget> before = std::exchange(m_keyboardBeforeLateActivation, nullptr);
+        if (!before || before == m_panel->focusWidget() || !before->isVisible() || !before->isEnabled())
+            return;
+        if (before->hasFocus())
+            before->clearFocus();
+        if (before)
+            before->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
     QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_keyboardBeforeLateActivation;
 };
 
 } // namespace
@@ -172,8 +209,11 @@ void QKWidgetOutputSide::chooseExportFolder(QWidget* parent, QWidget* accessory,
     // it, with the completer's own filter, which this one must come after to
     // see the click first.
     if (auto* folderField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        if (QCompleter* completer = folderField->completer())
-            completer->popup()->installEventFilter(new PopupClickRelay(panel, panel));
+        if (QCompleter* completer = folderField->completer()) {
+            auto* relay = new PopupClickRelay(panel, panel);
+            completer->popup()->installEventFilter(relay);
+            panel->installEventFilter(relay);
+        }
     fitFileDialog(panel);
     panel->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     panel->open();
