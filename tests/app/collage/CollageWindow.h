@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "app/MainWindow.h"
+#include "app/QKBaseSetCtrl.h"
 #include "app/QKCustomView.h"
 #include "canvas/AppDelegate.h"
 #include "canvas/QKOpenGL/QKOpenGLView.h"
@@ -33,6 +34,15 @@
 #include "tests/support/TestSupport.h"
 
 namespace collage_test {
+
+// The Basic Settings panel among the right strip's panels.
+inline QKBaseSetCtrl* basicSettings(AppDelegate* d)
+{
+    for (QKViewCtrl* panel : d->elementCtrlArr())
+        if (auto* p = dynamic_cast<QKBaseSetCtrl*>(panel))
+            return p;
+    return nullptr;
+}
 
 inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {

@@ -28,14 +28,6 @@ QAction* menuCommand(MainWindow& window, const QString& title)
     return nullptr;
 }
 
-QKBaseSetCtrl* basicSettings(AppDelegate* d)
-{
-    for (QKViewCtrl* panel : d->elementCtrlArr())
-        if (auto* p = dynamic_cast<QKBaseSetCtrl*>(panel))
-            return p;
-    return nullptr;
-}
-
 std::string text(const QRectF& r)
 {
     return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();

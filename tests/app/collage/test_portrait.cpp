@@ -18,14 +18,6 @@ using platform::Rect;
 
 namespace {
 
-QKBaseSetCtrl* basicSettings(AppDelegate* d)
-{
-    for (QKViewCtrl* panel : d->elementCtrlArr())
-        if (auto* p = dynamic_cast<QKBaseSetCtrl*>(panel))
-            return p;
-    return nullptr;
-}
-
 bool covers(const Rect& photo, const Rect& slot)
 {
     const double e = 1e-6;

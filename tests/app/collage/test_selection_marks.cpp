@@ -18,14 +18,6 @@ using platform::Rect;
 
 namespace {
 
-QKBaseSetCtrl* basicSettings(AppDelegate* d)
-{
-    for (QKViewCtrl* panel : d->elementCtrlArr())
-        if (auto* p = dynamic_cast<QKBaseSetCtrl*>(panel))
-            return p;
-    return nullptr;
-}
-
 QToolButton* alignmentButton(MainWindow& window, int tag)
 {
     for (QToolButton* button : window.alignmentButtons())
