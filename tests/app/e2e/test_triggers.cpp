@@ -269,9 +269,13 @@ QAction* editItem(Window& w, const char* title)
 void press(Window& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
 {
     // A menu's keyboard grab ends with focus events the X server sends in
-    // its own time, and without a window manager they may leave the window
-    // inactive after the menu closed; the user's keys go to the window they
-    // see active.
+    // its own time; with no window manager to give the window the X input
+    // focus back, Qt's own focus-out timer then makes it inactive, and that
+    // may land between a check here and the key, which a window's shortcuts
+    // then never see. The window takes the input focus itself, as a window
+    // manager would give it to the window the user sees active, so that no
+    // such timer is left running.
+    w.window.activateWindow();
     if (QApplication::activeWindow() != &w.window)
         QApplication::setActiveWindow(&w.window);
     QTest::keyClick(w.window.windowHandle(), key, modifiers);
