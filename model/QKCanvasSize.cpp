@@ -143,24 +143,7 @@ QSizeF QKCanvasSize::sizeFromDescription(const QString& description) const
     return defaultSupportSize();
 }
 
-QString QKCanvasSize::sizeNameFromSize(const QSizeF& size) const
-{
-    const double w = std::trunc(size.width());
-    const double h = std::trunc(size.height());
-    for (const auto& preset : _canvasSizeArr) {
-        const double pw = std::trunc(preset.widthInPixes());
-        const double ph = std::trunc(preset.heightInPixes());
-        if (pw == w && ph == h)
-            return preset.description();
-        if (pw == h && ph == w)
-            return QKCanvasSizeInternal(preset.height(), preset.width(), preset.unitType(), preset.prefixName(),
-                                        preset.propertyList())
-                .description();
-    }
-    return QString();
-}
-
-QString QKCanvasSize::deviceNameFromSize(const QSizeF& size) const
+const QKCanvasSizeInternal* QKCanvasSize::presetOfSize(const QSizeF& size, bool* turned) const
 {
     // Truncated as doubles: the same as comparing integers for every size a
     // preset can have, without an undefined cast for a huge or NaN size.
@@ -169,8 +152,30 @@ QString QKCanvasSize::deviceNameFromSize(const QSizeF& size) const
     for (const auto& preset : _canvasSizeArr) {
         const double pw = std::trunc(preset.widthInPixes());
         const double ph = std::trunc(preset.heightInPixes());
-        if ((pw == w && ph == h) || (pw == h && ph == w))
-            return preset.description();
+        if ((pw == w && ph == h) || (pw == h && ph == w)) {
+            *turned = !(pw == w && ph == h);
+            return &preset;
+        }
     }
-    return QString();
+    return nullptr;
+}
+
+QString QKCanvasSize::sizeNameFromSize(const QSizeF& size) const
+{
+    bool turned = false;
+    const QKCanvasSizeInternal* preset = presetOfSize(size, &turned);
+    if (!preset)
+        return QString();
+    if (!turned)
+        return preset->description();
+    return QKCanvasSizeInternal(preset->height(), preset->width(), preset->unitType(), preset->prefixName(),
+                                preset->propertyList())
+        .description();
+}
+
+QString QKCanvasSize::deviceNameFromSize(const QSizeF& size) const
+{
+    bool turned = false;
+    const QKCanvasSizeInternal* preset = presetOfSize(size, &turned);
+    return preset ? preset->description() : QString();
 }

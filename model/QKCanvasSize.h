@@ -34,6 +34,9 @@ public:
     const QList<QKCanvasSizeInternal>& canvasSizeArr() const { return _canvasSizeArr; }
 
 private:
+    // The preset whose whole-pixel sides are those of `size`, either way
+    // round (`turned` says which); null when none is.
+    const QKCanvasSizeInternal* presetOfSize(const QSizeF& size, bool* turned) const;
     QKCanvasSize();
     QKCanvasSize(const QKCanvasSize&) = delete;
     QKCanvasSize& operator=(const QKCanvasSize&) = delete;
