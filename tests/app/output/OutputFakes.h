@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QApplication>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QMutex>
 #include <QPrinter>
@@ -220,4 +222,17 @@ bool waitUntil(F done, int ms = 5000)
         QThread::msleep(2);
     }
     return done();
+}
+
+// The file dialog on screen, once one shows; null when none does.
+inline QFileDialog* shownFileDialog()
+{
+    QFileDialog* found = nullptr;
+    waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                found = d;
+        return found != nullptr;
+    });
+    return found;
 }

@@ -18,18 +18,6 @@
 
 namespace {
 
-QFileDialog* openDialog()
-{
-    QFileDialog* found = nullptr;
-    waitUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-                found = d;
-        return found != nullptr;
-    });
-    return found;
-}
-
 // Every column of the list shows its heading and its entries whole.
 void expectColumnsWhole(QFileDialog* dialog, int rows)
 {
@@ -61,7 +49,7 @@ TEST(FilePanels, ExportPanelIsTitledExportListsWholeColumnsAndOpensWhereTheLastE
 
     QStringList chosen;
     side.chooseExportFolder(&parent, nullptr, {}, [&](const QString& f) { chosen << f; });
-    QFileDialog* first = openDialog();
+    QFileDialog* first = shownFileDialog();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Export"));
     first->setDirectory(folder);
@@ -71,7 +59,7 @@ TEST(FilePanels, ExportPanelIsTitledExportListsWholeColumnsAndOpensWhereTheLastE
     EXPECT_EQ(QDir(chosen.first()).canonicalPath().toStdString(), QDir(folder).canonicalPath().toStdString());
 
     side.chooseExportFolder(&parent, nullptr, {}, [&](const QString& f) { chosen << f; });
-    QFileDialog* second = openDialog();
+    QFileDialog* second = shownFileDialog();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->directory().canonicalPath().toStdString(), QDir(folder).canonicalPath().toStdString());
     second->reject();
@@ -94,7 +82,7 @@ TEST(FilePanels, AddPhotosPanelListsWholeColumnsAndNamesItsFilterShortly)
     panel.beginOpenPanel(&parent, {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                    QStringLiteral("tiff"), QStringLiteral("bmp"), QStringLiteral("gif")},
                          [&](bool, const QList<QUrl>&) { answered = true; });
-    QFileDialog* dialog = openDialog();
+    QFileDialog* dialog = shownFileDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->setDirectory(folder);
     expectColumnsWhole(dialog, 1);

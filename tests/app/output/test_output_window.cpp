@@ -46,18 +46,6 @@ struct Window {
     }
 };
 
-QFileDialog* openPanel()
-{
-    QFileDialog* found = nullptr;
-    waitUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-                found = d;
-        return found != nullptr;
-    });
-    return found;
-}
-
 QMessageBox* shownReplaceQuestion()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -131,7 +119,7 @@ TEST(OutputWindow, ExportAsksBeforeReplacingAFileAndCancelKeepsIt)
     w.d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
 
     w.window.savePhotoAction()->trigger();
-    QFileDialog* panel = openPanel();
+    QFileDialog* panel = shownFileDialog();
     ASSERT_NE(panel, nullptr);
     QApplication::setActiveWindow(panel);
     panel->setDirectory(folder);
@@ -185,7 +173,7 @@ TEST(OutputWindow, ExportNameFieldTakesTheClickThatClosesTheFolderCompletion)
     ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Spring")));
     Window w;
     w.window.savePhotoAction()->trigger();
-    QFileDialog* panel = openPanel();
+    QFileDialog* panel = shownFileDialog();
     ASSERT_NE(panel, nullptr);
     QApplication::setActiveWindow(panel);
     panel->setDirectory(folder);
