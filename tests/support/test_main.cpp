@@ -55,6 +55,15 @@ int main(int argc, char** argv)
         QDir().mkpath(dir);
         qputenv(var, QFile::encodeName(dir));
     }
+    // No test talks to a session bus: the desktop's is not the tests' to touch
+    // (keyring, portal), and with no address at all the first use of the bus
+    // (Qt's accessibility bridge asks it for the first widget) makes libdbus
+    // fork a launcher. In a sanitizer build that child can stop for good before
+    // its exec, on an allocator lock another thread held at the fork, and the
+    // test then waits on its pipe until it is killed. An address where nothing
+    // listens is refused at once, with no child; tests that need a bus start
+    // their own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + root + "/no-session-bus"));
     // As the application sets it: the sign-in windows' web engine shares GL
     // resources with the rest. Its renderer refuses to start as root inside
     // its sandbox, and tests on CI run as root.
