@@ -3,6 +3,7 @@
 // so that Qt itself turns two quick presses into a double click.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 #include <QAbstractButton>
@@ -696,11 +697,11 @@ struct TriggerCase {
 
 } // namespace
 
-TEST(TriggerTable, EachCommandWorksFromItsTrigger)
-{
-    if (!haveSampleLibrary())
-        GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+namespace {
 
+// Every command with each of its triggers; each row runs in a window of its own.
+const std::vector<TriggerCase>& triggerCases()
+{
     auto addsText = [](std::function<void(Window&)> pull) {
         return [pull](Window& w) {
             const qint64 before = w.elementCount();
@@ -749,7 +750,7 @@ TEST(TriggerTable, EachCommandWorksFromItsTrigger)
         };
     };
 
-    const TriggerCase cases[] = {
+    static const std::vector<TriggerCase> cases = {
         {"addText", "Insert > Text", addsText([](Window& w) { w.window.addTextAction()->trigger(); })},
         {"addText", "Ctrl+T", addsText([](Window& w) {
              QTest::keyClick(w.window.windowHandle(), Qt::Key_T, Qt::ControlModifier);
@@ -1023,10 +1024,41 @@ TEST(TriggerTable, EachCommandWorksFromItsTrigger)
              EXPECT_EQ(w.bridge->opened.size(), 1);
          }},
     };
-    for (const TriggerCase& c : cases) {
-        SCOPED_TRACE(std::string(c.command) + " from " + c.trigger);
-        Window w;
-        ASSERT_TRUE(w.ready);
-        c.run(w);
-    }
+    return cases;
 }
+
+// "addText from Ctrl+T" as a test name: letters and digits, the row's number
+// keeping two rows of one command apart.
+std::string caseName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    const TriggerCase& c = triggerCases()[info.param];
+    const std::string words = std::to_string(info.param) + " " + c.command + " from " + c.trigger;
+    std::string name;
+    for (const char ch : words) {
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            name += ch;
+        else if (name.back() != '_')
+            name += '_';
+    }
+    if (name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
+class TriggerTable : public ::testing::TestWithParam<std::size_t> {};
+
+} // namespace
+
+TEST_P(TriggerTable, CommandWorksFromItsTrigger)
+{
+    if (!haveSampleLibrary())
+        GTEST_SKIP() << "no sample library in " << platform::bundleResourcesPath().toStdString();
+    const TriggerCase& c = triggerCases()[GetParam()];
+    SCOPED_TRACE(std::string(c.command) + " from " + c.trigger);
+    Window w;
+    ASSERT_TRUE(w.ready);
+    c.run(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, TriggerTable, ::testing::Range<std::size_t>(0, triggerCases().size()),
+                         caseName);
