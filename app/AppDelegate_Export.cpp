@@ -93,24 +93,9 @@ void AppDelegate::beginExportPanel(std::function<void(bool written)> done)
             self->alertFailure(QStringLiteral("The collage could not be exported."),
                                QStringLiteral("\"%1\" cannot be used as a file name.").arg(fileName));
         } else {
-            // A text still open in its editor draws nothing, so its editing
-            // ends first.
-            self->endEditText();
-            const std::shared_ptr<QKTemplate> templ = self->getPresentTemplate();
-            // The check above reads headers only: a picture whose data is
-            // damaged shows only when the drawing decodes it, and would be
-            // left out of the file in silence.
-            QImage image;
-            QStringList undecodable;
-            {
-                const QKResourceFlyWeight::FailedDecodes failed;
-                image = templ ? templ->templateImage() : QImage();
-                undecodable = QKTemplate::describePictures(failed.failures());
-            }
+            const QImage image = self->drawCollageFor(QStringLiteral("The collage could not be exported."));
             QString error;
-            if (!undecodable.isEmpty()) {
-                self->alertUnreadable(QStringLiteral("The collage could not be exported."), undecodable);
-            } else {
+            if (!image.isNull()) {
                 written = self->saveImage_toDisk_usingFormat(image, path, description, &error);
                 if (written)
                     self->viewFileAtFinder(path);
@@ -160,6 +145,26 @@ bool AppDelegate::collageCanBeDrawn(const QString& what)
         return true;
     alertUnreadable(what, unreadable);
     return false;
+}
+
+QImage AppDelegate::drawCollageFor(const QString& what)
+{
+    endEditText();
+    const std::shared_ptr<QKTemplate> templ = getPresentTemplate();
+    QImage image;
+    QStringList undecodable;
+    {
+        const QKResourceFlyWeight::FailedDecodes failed;
+        image = templ ? templ->templateImage() : QImage();
+        undecodable = QKTemplate::describePictures(failed.failures());
+    }
+    if (!undecodable.isEmpty()) {
+        alertUnreadable(what, undecodable);
+        return QImage();
+    }
+    if (image.isNull())
+        alertFailure(what, QStringLiteral("The collage could not be drawn."));
+    return image;
 }
 
 void AppDelegate::alertUnreadable(const QString& what, const QStringList& pictures)

@@ -34,14 +34,6 @@ QString supportPageAddress()
     return configured.isEmpty() ? QStringLiteral("https://tessaly.org/support") : configured;
 }
 
-// A text still open in its editor draws nothing, so its editing ends first.
-QImage presentCollageImage(AppDelegate& controller)
-{
-    controller.endEditText();
-    const std::shared_ptr<QKTemplate> templ = controller.getPresentTemplate();
-    return templ ? templ->templateImage() : QImage();
-}
-
 } // namespace
 
 QPrinter* AppDelegate::printInfo()
@@ -95,10 +87,13 @@ void AppDelegate::setPreviewFrame()
 
 void AppDelegate::printImage(QObject*)
 {
-    if (!collageCanBeDrawn(QStringLiteral("The collage could not be printed.")))
+    const QString what = QStringLiteral("The collage could not be printed.");
+    if (!collageCanBeDrawn(what))
         return;
     setPreviewFrame();
-    const QImage image = presentCollageImage(*this);
+    const QImage image = drawCollageFor(what);
+    if (image.isNull())
+        return;
     if (auto* label = qobject_cast<QLabel*>(_preView))
         label->setPixmap(QPixmap::fromImage(image));
     QPrinter* printer = printInfo();
@@ -106,8 +101,6 @@ void AppDelegate::printImage(QObject*)
         return;
     // The dialog may have changed the paper; the margins follow it.
     setPreviewFrame();
-    if (image.isNull())
-        return;
     QPainter painter;
     if (!painter.begin(printer))
         return;
@@ -133,7 +126,11 @@ int AppDelegate::nextDesktopImageNumber(const QStringList& entries)
 
 void AppDelegate::setImageTodesktop(QObject*)
 {
-    if (!collageCanBeDrawn(QStringLiteral("The collage could not be made the desktop picture.")))
+    const QString what = QStringLiteral("The collage could not be made the desktop picture.");
+    if (!collageCanBeDrawn(what))
+        return;
+    const QImage image = drawCollageFor(what);
+    if (image.isNull())
         return;
     const QString folder = platform::picturesPath();
     platform::ensureDirectory(folder);
@@ -141,7 +138,7 @@ void AppDelegate::setImageTodesktop(QObject*)
     const int n = nextDesktopImageNumber(entries);
     const QString path = QStringLiteral("%1/%2%3.jpg").arg(folder, QStringLiteral("desktopImage")).arg(n);
     QString writeError;
-    if (!saveImage_toDisk_usingFormat(presentCollageImage(*this), path, QStringLiteral("JPEG"), &writeError)) {
+    if (!saveImage_toDisk_usingFormat(image, path, QStringLiteral("JPEG"), &writeError)) {
         alertFailure(QStringLiteral("The desktop picture could not be written to %1.").arg(path), writeError);
         return;
     }
@@ -160,9 +157,10 @@ void AppDelegate::setImageTodesktop(QObject*)
 
 void AppDelegate::saveWithEmail(QObject*)
 {
-    if (!collageCanBeDrawn(QStringLiteral("The collage could not be attached to a message.")))
+    const QString what = QStringLiteral("The collage could not be attached to a message.");
+    if (!collageCanBeDrawn(what))
         return;
-    const QImage image = presentCollageImage(*this);
+    const QImage image = drawCollageFor(what);
     if (image.isNull())
         return;
     // The attachment needs a file; it is kept in the caches folder, replaced

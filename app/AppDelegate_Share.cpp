@@ -170,11 +170,13 @@ void AppDelegate::sharePhotoToInternet(qint64 socialType)
 {
     // The collage is rendered here, on the main thread: the catalogue and
     // the image store it draws from are not safe to use from another
-    // thread. Only the blocking upload runs on the worker. A text still open
-    // in its editor draws nothing, so its editing ends first.
-    endEditText();
-    const std::shared_ptr<QKTemplate> templ = getPresentTemplate();
-    const QImage image = templ ? templ->templateImage() : QImage();
+    // thread. Only the blocking upload runs on the worker.
+    const QImage image = drawCollageFor(QStringLiteral("The collage could not be shared."));
+    if (image.isNull()) {
+        progressStopAnimation();
+        enableMainMenu(true);
+        return;
+    }
     QKShareSocialFacade* facade = &shareFacade();
     std::shared_ptr<QKShareSocialFacade> keep = _shareFacade;
     QPointer<AppDelegate> self(this);

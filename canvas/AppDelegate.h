@@ -730,6 +730,12 @@ public:
     bool collageCanBeDrawn(const QString& what);
     // The alert of collageCanBeDrawn for these described pictures.
     void alertUnreadable(const QString& what, const QStringList& pictures);
+    // The open collage drawn for an output, a text still in its editor ended
+    // first. The check above reads headers only: a picture whose data is
+    // damaged shows only when the drawing decodes it, and would be left out
+    // in silence; then this is null, after the alert of collageCanBeDrawn.
+    // Null also, with an alert, when the collage cannot be drawn at all.
+    QImage drawCollageFor(const QString& what);
     // The image to encode: flattened on opaque white for BMP and JPEG, the
     // image itself for the types that keep transparency.
     static QImage disposeImageData_withType(const QImage& image, int type);

@@ -470,10 +470,10 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
 }
 
 // A photo whose file was cut short after it was added still has a header
-// that reads, so the check before the export passes; the export's drawing
+// that reads, so the check before an output passes; the output's drawing
 // cannot decode it, says so as the check does, and writes nothing rather than
 // a collage without it.
-TEST_F(Safekeeping, ExportSaysWhichPicturesItsDrawingCouldNotDecode)
+TEST_F(Safekeeping, OutputsSayWhichPicturesTheirDrawingCouldNotDecode)
 {
     storeCategories({"Cut"});
     QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
@@ -504,9 +504,18 @@ TEST_F(Safekeeping, ExportSaysWhichPicturesItsDrawingCouldNotDecode)
     side->folder = exports;
     d->outImageFormatCtrl()->setOutFilename("Cut");
     d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
-    side->alerts.clear();
-    window->savePhotoAction()->trigger();
-    ASSERT_EQ(side->alerts.size(), 1);
-    EXPECT_TRUE(side->alerts[0].contains("the photo \"cut\"")) << side->alerts[0].toStdString();
+    side->printToPdf = exports + "/printed.pdf";
+    const QString pictures = platform::picturesPath();
+    const QStringList picturesBefore = QDir(pictures).entryList(QDir::Files);
+    for (QAction* action : {window->savePhotoAction(), window->printImageAction(), window->setImageTodesktopAction(),
+                            window->saveWithEmailAction()}) {
+        SCOPED_TRACE(action->text().toStdString());
+        side->alerts.clear();
+        action->trigger();
+        ASSERT_EQ(side->alerts.size(), 1);
+        EXPECT_TRUE(side->alerts[0].contains("the photo \"cut\"")) << side->alerts[0].toStdString();
+    }
     EXPECT_TRUE(QDir(exports).isEmpty()) << QDir(exports).entryList().join(", ").toStdString();
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files), picturesBefore) << "no desktop picture was written";
+    EXPECT_FALSE(QFile::exists(platform::cachesPath() + "/Collage.jpeg")) << "no attachment was written";
 }
