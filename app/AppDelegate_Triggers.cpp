@@ -10,10 +10,14 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -213,8 +217,57 @@ QKImageBrowserView* AppDelegate::focusedBrowser() const
     return browser && _window && browser->window() == _window ? browser : nullptr;
 }
 
+QWidget* AppDelegate::focusedTextField() const
+{
+    QWidget* field = QApplication::focusWidget();
+    if (!field || !_window || field->window() != _window)
+        return nullptr;
+    // A number field edits through the line inside it.
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(field))
+        field = box->findChild<QLineEdit*>();
+    if (qobject_cast<QLineEdit*>(field) || qobject_cast<QTextEdit*>(field) || qobject_cast<QPlainTextEdit*>(field))
+        return field;
+    return nullptr;
+}
+
+namespace {
+
+// What the field's own Cut, Copy and Paste would do now.
+bool fieldCan(QWidget* field, const QString& title)
+{
+    bool selected = false;
+    bool writable = false;
+    bool canPaste = false;
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        // A hidden entry (a password) is never copied out.
+        selected = line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
+        writable = !line->isReadOnly();
+        canPaste = writable && clipboard && clipboard->hasText();
+    } else if (auto* text = qobject_cast<QTextEdit*>(field)) {
+        selected = text->textCursor().hasSelection();
+        writable = !text->isReadOnly();
+        canPaste = writable && text->canPaste();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) {
+        selected = plain->textCursor().hasSelection();
+        writable = !plain->isReadOnly();
+        canPaste = writable && plain->canPaste();
+    }
+    if (title == QLatin1String("Cut"))
+        return selected && writable;
+    if (title == QLatin1String("Copy"))
+        return selected;
+    if (title == QLatin1String("Paste"))
+        return canPaste;
+    return false;
+}
+
+} // namespace
+
 bool AppDelegate::canPerformEditCommand(const QString& title)
 {
+    if (QWidget* field = focusedTextField())
+        return fieldCan(field, title);
     if (QKImageBrowserView* browser = focusedBrowser())
         return browser->validateMenuItem(title);
     QKOpenGLView* canvas = _window ? _window->collageShowView() : nullptr;
@@ -226,6 +279,12 @@ void AppDelegate::performEditCommand(const QString& title)
     // However the item was reached, a command refused now never acts.
     if (!canPerformEditCommand(title))
         return;
+    if (QWidget* field = focusedTextField()) {
+        // The field's own slots, as its keys and context menu use them.
+        if (title == QLatin1String("Cut") || title == QLatin1String("Copy") || title == QLatin1String("Paste"))
+            QMetaObject::invokeMethod(field, title.toLower().toLatin1().constData());
+        return;
+    }
     QKImageBrowserView* browser = focusedBrowser();
     QKOpenGLView* canvas = _window ? _window->collageShowView() : nullptr;
     if (title == QLatin1String("Cut"))

@@ -638,8 +638,10 @@ public:
     // to the item, once the field's value is taken. True when the key is the
     // item's.
     bool menuShortcutOverField(QKeyEvent& key);
-    // Edit's clipboard commands ("Cut", "Copy", "Paste") go to the image
-    // browser of the main window that has the focus, else to the canvas.
+    // Edit's clipboard commands ("Cut", "Copy", "Paste") go to the text
+    // field or image browser of the main window that has the focus, else to
+    // the canvas.
+    QWidget* focusedTextField() const;
     QKImageBrowserView* focusedBrowser() const;
     bool canPerformEditCommand(const QString& title);
     void performEditCommand(const QString& title);

@@ -409,6 +409,45 @@ TEST_F(Triggers, EditMenuActsOnTheFocusedBrowser)
     EXPECT_EQ(elementCount(), elements);
 }
 
+// With a text field of the window holding the keyboard, Edit's clipboard
+// items act on its text, as the field's own keys do, never on the canvas's
+// selection behind it.
+TEST_F(Triggers, EditMenuActsOnTheFocusedTextField)
+{
+    window.addCalendarAction()->trigger();
+    ASSERT_GE(d->selBorderIndex(), 0) << "the new calendar is the canvas's selection";
+    QLineEdit* field = d->calendarCtrl()->sizeXField();
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QAction* cut = editItem(*this, "Cut");
+    QAction* copy = editItem(*this, "Copy");
+    QAction* paste = editItem(*this, "Paste");
+    ASSERT_TRUE(cut && copy && paste);
+    const qint64 elements = elementCount();
+
+    field->deselect();
+    Window::openAndClose(window.editMenu());
+    EXPECT_FALSE(copy->isEnabled()) << "nothing selected in the field";
+    EXPECT_FALSE(cut->isEnabled());
+
+    field->selectAll();
+    const QString value = field->text();
+    ASSERT_FALSE(value.isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    Window::openAndClose(window.editMenu());
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), value);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("321"));
+    field->selectAll();
+    Window::openAndClose(window.editMenu());
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("321"));
+    EXPECT_EQ(elementCount(), elements);
+}
+
 // Shift-click adds to a multiple selection as Ctrl-click does.
 TEST_F(Triggers, ShiftClickAddsToTheSelectionAsCtrlClickDoes)
 {
