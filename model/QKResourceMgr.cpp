@@ -288,6 +288,19 @@ bool QKResourceMgr::isUserMatter(qint64 index) const
     return index >= systemCount && index < systemCount + static_cast<qint64>(m_lists[0].user.size());
 }
 
+qint64 QKResourceMgr::userMatterMadeFrom(const QString& path) const
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return -1;
+    for (qint64 c = getMatterCount() - 1; c >= 0; --c) {
+        const std::shared_ptr<QKMatter> matter = isUserMatter(c) ? getMatterAtIndex(c) : nullptr;
+        if (matter && QFileInfo(matter->resourceOriPath()).canonicalFilePath() == file)
+            return c;
+    }
+    return -1;
+}
+
 int QKResourceMgr::getSysbackGroundCountBy(const QList<qint64>& indexes) const
 {
     int n = 0;

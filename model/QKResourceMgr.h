@@ -83,6 +83,9 @@ public:
     Item getResource_atIndex(std::int32_t type, qint64 index) const;
 
     bool isUserMatter(qint64 index) const;
+    // The index of the user photo copied from the file at `path` (the same
+    // file however it is named), or -1.
+    qint64 userMatterMadeFrom(const QString& path) const;
     int getSysbackGroundCountBy(const QList<qint64>& indexes) const;
     int getSysClipArtCountBy(const QList<qint64>& indexes) const;
     int getSysPatternCountBy(const QString& tag) const;

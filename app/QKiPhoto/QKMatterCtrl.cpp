@@ -672,20 +672,6 @@ void QKMatterCtrl::addMatterFromMainMenu()
                 });
 }
 
-qint64 QKMatterCtrl::userMatterMadeFrom(const QString& path) const
-{
-    const QString file = QFileInfo(path).canonicalFilePath();
-    if (file.isEmpty())
-        return -1;
-    QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
-    for (qint64 c = mgr->getMatterCount() - 1; c >= 0; --c) {
-        const std::shared_ptr<QKMatter> matter = mgr->isUserMatter(c) ? mgr->getMatterAtIndex(c) : nullptr;
-        if (matter && QFileInfo(matter->resourceOriPath()).canonicalFilePath() == file)
-            return c;
-    }
-    return -1;
-}
-
 void QKMatterCtrl::showChosenPhotos(qint64 firstAdded, const QList<qint64>& known)
 {
     QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
@@ -731,12 +717,10 @@ int QKMatterCtrl::importFiles(const QStringList& paths, QList<qint64>* alreadyTh
         const QFileInfo info(path);
         if (info.isDir() || !formats.contains(info.suffix().toLower()))
             continue;
-        if (alreadyThere) {
-            if (const qint64 known = userMatterMadeFrom(path); known >= 0) {
-                if (!alreadyThere->contains(known))
-                    alreadyThere->append(known);
-                continue;
-            }
+        if (const qint64 known = mgr->userMatterMadeFrom(path); known >= 0) {
+            if (alreadyThere && !alreadyThere->contains(known))
+                alreadyThere->append(known);
+            continue;
         }
         // The catalogue copies whatever it is given; a file that is gone, is
         // not a picture or does not decode (corrupt, cut short) would become
@@ -826,12 +810,17 @@ bool QKMatterCtrl::performDragOperation(const QMimeData* data)
     if (!data)
         return true;
     const QKPasteboard pasteboard = QKPasteboard::pasteboardWithMimeData(data);
-    if (importFiles(pasteboard.filenames()) > 0)
+    // As Add Photos: what was added, and the photos that dropped files were
+    // added as before, are shown selected.
+    const qint64 before = QKResourceMgr::shareResourceMgr()->getMatterCount();
+    QList<qint64> known;
+    if (importFiles(pasteboard.filenames(), &known) > 0)
         QKResourceMgr::shareResourceMgr()->updateDataInfo(0);
     if (_ikMatterView)
         _ikMatterView->clearSelection();
     updateMattersArr();
     reloadBrowser();
+    showChosenPhotos(before, known);
     if (_delegate && pasteboard.hasType(QString::fromLatin1(QKDeviceAddImageData))) {
         if (const std::optional<platform::IndexSet> indexes = pasteboard.deviceImageIndexes())
             _delegate->dragDeviceImageAsMetter(*indexes);

@@ -135,11 +135,9 @@ public:
     QString openPanelStartFolder() const;
     // Adds files in order: folders, other extensions and files that are not
     // readable pictures are left out. Answers how many photos were added.
-    // With `alreadyThere`, a file that one of the user's photos was made
-    // from is not added again: that photo's catalogue index is listed there.
+    // A file that one of the user's photos was made from is not added again;
+    // that photo's catalogue index is listed in `alreadyThere` when given.
     int importFiles(const QStringList& paths, QList<qint64>* alreadyThere = nullptr);
-    // The catalogue index of the user photo made from the file at `path`, or -1.
-    qint64 userMatterMadeFrom(const QString& path) const;
     // After Add Photos: the photos added from catalogue index `firstAdded` on
     // and those that were `known` already are selected in the browser, on a
     // category that lists them all, and the panel is brought into view;

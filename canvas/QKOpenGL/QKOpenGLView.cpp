@@ -23,6 +23,7 @@
 #include "canvas/QKOpenGL/QKOpenGLTextureObj.h"
 #include "canvas/QKOpenGL/QKOpenGLViewDelegate.h"
 #include "canvas/QKOpenGL/QKSceneMgr.h"
+#include "model/QKMatter.h"
 #include "model/QKResourceMgr.h"
 #include "model/vocabulary/QKNotifications.h"
 #include "model/vocabulary/QKPasteboard.h"
@@ -942,11 +943,27 @@ void QKOpenGLView::dropPaths(const QStringList& paths)
 {
     if (legalImageCount(paths) <= 0)
         return;
+    // A file already among the user's photos is that photo: it is placed
+    // without a second copy.
+    const QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    QStringList fresh;
+    QStringList placedAgain;
+    for (const QString& path : paths) {
+        const qint64 known = catalogue->userMatterMadeFrom(path);
+        const std::shared_ptr<QKMatter> matter = known >= 0 ? catalogue->getMatterAtIndex(known) : nullptr;
+        if (matter)
+            placedAgain.append(matter->resourceIdentify());
+        else
+            fresh.append(path);
+    }
     // The photo panel adds the files it can read before the post returns; a
     // file it refuses adds nothing, so only what the post added is dropped.
-    const QStringList identifies = QKIdentifiesOfMattersAddedBy([&paths] {
-        QKNotificationCenter().post(QString::fromLatin1(QKCollageViewAddMatterNotification), paths);
-    });
+    QStringList identifies;
+    if (!fresh.isEmpty())
+        identifies = QKIdentifiesOfMattersAddedBy([&fresh] {
+            QKNotificationCenter().post(QString::fromLatin1(QKCollageViewAddMatterNotification), fresh);
+        });
+    identifies += placedAgain;
     if (m_delegate && !identifies.isEmpty())
         m_delegate->dropImageToBorder_sender_withMouseLoction(identifies, this, m_mouseLocation);
 }

@@ -197,6 +197,44 @@ TEST_F(Safekeeping, DroppedPhotosKeepTheirCategoryOnTheNextStart)
     EXPECT_TRUE(categories.contains("canvas:Untitled1")) << categories.join(", ").toStdString();
 }
 
+// A file already among the user's photos, dropped again on the photo browser
+// or the canvas, is that photo: no second copy, the browser selects it and the
+// slot shows it.
+TEST_F(Safekeeping, AFileDroppedAgainIsThePhotoMadeFromItNotASecondCopy)
+{
+    storeCategories({"Again"});
+    addUserTemplate("AgainU", "Again");
+    makeWindow();
+    choose("Again", "AgainU");
+    QKMatterCtrl* photos = photoPanelOf(d);
+    ASSERT_NE(photos, nullptr);
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    const QString file = writePicture(tessaly::test::freshDir("again") + "/again.png");
+    const QPoint slotMiddle = [&] {
+        const platform::Point v = d->changeAffineTransform().apply(platform::Point{250, 200});
+        return (QPointF(v.x, window->collageShowView()->frameSize().height - v.y) * d->imageScaling()).toPoint();
+    }();
+
+    const QDir copies(QKResourceFlyWeight::resourceFlyWeight()->getUserResourcePath(0));
+    const qsizetype copiesBefore = copies.entryList(QDir::Files).size();
+    const int before = catalogue->getMatterCount();
+    dropFiles(photos->ikMatterView()->viewport(), {file}, {20, 20});
+    ASSERT_EQ(catalogue->getMatterCount(), before + 1);
+    const QString identify = catalogue->getMatterAtIndex(before)->resourceIdentify();
+
+    photos->setSelectionIndexes({});
+    dropFiles(photos->ikMatterView()->viewport(), {file}, {20, 20});
+    EXPECT_EQ(catalogue->getMatterCount(), before + 1);
+    ASSERT_EQ(photos->selectionIndexes().size(), 1);
+    EXPECT_EQ(photos->mattersArr().value(photos->selectionIndexes().first()), before);
+
+    dropFiles(window->collageShowView(), {file}, slotMiddle);
+    EXPECT_EQ(catalogue->getMatterCount(), before + 1);
+    ASSERT_TRUE(slotPhoto(*d));
+    EXPECT_EQ(slotPhoto(*d)->resourceID(), identify);
+    EXPECT_EQ(copies.entryList(QDir::Files).size(), copiesBefore + 1);
+}
+
 // Category names are joined with "_" in what templates and photos store: a
 // name with "_" is refused in both panels, as one with "/" is.
 TEST_F(Safekeeping, CategoryNamesWithAnUnderscoreAreRefused)
