@@ -219,9 +219,25 @@ void QKTabView::placeContent(qint64 index, const platform::Rect& rect)
     Item& item = m_items[index];
     if (!item.view)
         return;
+    if (item.resizable && !item.scroll && rect.size.height < item.view->minimumSizeHint().height()) {
+        // A small window leaves the panel less height than its rows need;
+        // squeezed, they would be drawn over each other. It scrolls instead,
+        // and fills its place again once the place is tall enough.
+        auto* scroll = new QScrollArea(m_view);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->verticalScrollBar()->setFixedWidth(kScrollerWidth);
+        scroll->setWidgetResizable(true);
+        // In the view's place among its siblings, under every header.
+        scroll->stackUnder(item.view);
+        scroll->setWidget(item.view);
+        scroll->show();
+        item.scroll = scroll;
+    }
     if (item.scroll) {
         setFrame(item.scroll, rect);
-        item.view->resize(std::max(0, int(rect.size.width) - kScrollerWidth), item.view->height());
+        if (!item.resizable)
+            item.view->resize(std::max(0, int(rect.size.width) - kScrollerWidth), item.view->height());
         return;
     }
     if (item.resizable) {

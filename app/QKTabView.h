@@ -110,7 +110,8 @@ private:
     struct Item {
         QPointer<QKTabHeaderView> header;
         // The delegate's view, and the scroll view made for it when it is
-        // taller than its place and may not be resized.
+        // taller than its place and may not be resized, or when its place
+        // became shorter than it can be drawn in.
         QPointer<QWidget> view;
         QPointer<QScrollArea> scroll;
         bool resizable = false;

@@ -107,7 +107,9 @@ struct Window {
     }
 };
 
-const QSize kSizes[] = {MainWindow::defaultSize(), QSize(1920, 1080)};
+// The window opens at the first; a user may make it as large as the second
+// or as small as it goes (the window keeps its own minimum).
+const QSize kSizes[] = {MainWindow::defaultSize(), QSize(1920, 1080), QSize(100, 100)};
 
 std::string sizeName(const QSize& s)
 {
@@ -155,7 +157,7 @@ TEST(WindowFit, EveryPanelShowsItsTextsWhole)
                 const std::string title = header->title().toStdString();
                 w.click(header);
                 for (const std::string& cut : fit_test::cutTexts(&w.window))
-                    ADD_FAILURE() << sizeName(size) << ", " << selected << ", " << title << ": " << cut;
+                    ADD_FAILURE() << sizeName(w.window.size()) << ", " << selected << ", " << title << ": " << cut;
             }
         };
         walk("nothing selected");

@@ -89,10 +89,13 @@ QPushButton* saveButton(QFileDialog* panel)
 }
 
 // The panel lists the folder's entries (the list loads them in the background).
+// The panel lists a folder from a thread of its own (the file system
+// model's gatherer), which on a loaded machine under the sanitizers took more
+// than the usual 5 s: this waits as long as a slow disk might take.
 bool listed(QFileDialog* panel, int rows)
 {
     auto* list = panel->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-    return list && waitUntil([&] { return list->model()->rowCount(list->rootIndex()) >= rows; });
+    return list && waitUntil([&] { return list->model()->rowCount(list->rootIndex()) >= rows; }, 60000);
 }
 
 QString usePicturesFolder(const QString& name)
