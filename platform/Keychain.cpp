@@ -1,52 +1,82 @@
 #include "platform/Keychain.h"
 
-#include <QEventLoop>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
+
+#include <chrono>
 
 #include <qt6keychain/keychain.h>
+
+#include "platform/Log.h"
+#include "platform/SignalWait.h"
 
 namespace platform {
 
 namespace {
 
-// Waits for a job; the job is owned here, never auto-deleted.
-bool run(QKeychain::Job& job)
+// How long a call waits for the Secret Service: time enough to answer the
+// keyring's unlock prompt, and a keyring that never answers (a prompt that
+// nobody sees, a hung daemon) then fails the call instead of holding the
+// sign-in that asked for good.
+constexpr std::chrono::seconds kKeychainTimeout{30};
+
+// A job the keyring has not answered. Its backend still holds it and calls
+// into it if it ever answers, so it is never deleted here: it deletes itself
+// then. The keyring runs one job at a time, so every later job would only
+// wait behind it.
+QPointer<QKeychain::Job> s_unanswered;
+
+// Runs a job; answers it once the keyring has answered, null when it did not
+// answer in time (or the wait was ended by the thread's stop).
+template <typename JobType>
+std::unique_ptr<JobType> run(std::unique_ptr<JobType> job)
 {
-    job.setAutoDelete(false);
+    job->setAutoDelete(false);
     // A file in the clear is no place for a token.
-    job.setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    return job.error() == QKeychain::NoError;
+    job->setInsecureFallback(false);
+    if (s_unanswered) {
+        logWarning(lcPlatform(), QStringLiteral("The keychain has not yet answered an earlier request."));
+        return nullptr;
+    }
+    JobType* started = job.get();
+    if (startAndWaitForSignal(started, &QKeychain::Job::finished, [started] { started->start(); }, kKeychainTimeout))
+        return job;
+    started->setAutoDelete(true);
+    s_unanswered = job.release();
+    logWarning(lcPlatform(), QStringLiteral("The keychain did not answer within %1 seconds.")
+                                 .arg(std::chrono::seconds(kKeychainTimeout).count()));
+    return nullptr;
 }
 
 class SecretServiceKeychain final : public Keychain {
 public:
     bool writePassword(const QString& service, const QString& account, const QByteArray& secret) override
     {
-        QKeychain::WritePasswordJob job(service);
-        job.setKey(account);
-        job.setBinaryData(secret);
-        return run(job);
+        auto job = std::make_unique<QKeychain::WritePasswordJob>(service);
+        job->setKey(account);
+        job->setBinaryData(secret);
+        const auto answered = run(std::move(job));
+        return answered && answered->error() == QKeychain::NoError;
     }
 
     std::optional<QByteArray> readPassword(const QString& service, const QString& account) override
     {
-        QKeychain::ReadPasswordJob job(service);
-        job.setKey(account);
-        if (!run(job))
+        auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
+        job->setKey(account);
+        const auto answered = run(std::move(job));
+        if (!answered || answered->error() != QKeychain::NoError)
             return std::nullopt;
-        return job.binaryData();
+        return answered->binaryData();
     }
 
     bool deletePassword(const QString& service, const QString& account) override
     {
-        QKeychain::DeletePasswordJob job(service);
-        job.setKey(account);
-        return run(job) || job.error() == QKeychain::EntryNotFound;
+        auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
+        job->setKey(account);
+        const auto answered = run(std::move(job));
+        return answered &&
+               (answered->error() == QKeychain::NoError || answered->error() == QKeychain::EntryNotFound);
     }
 };
 

@@ -10,7 +10,9 @@ namespace platform {
 
 // Generic passwords in the desktop's Secret Service. Without a Secret Service
 // every call fails: nothing is ever kept in a file in the clear instead.
-// Calls block on a local event loop; main thread.
+// Calls block on a local event loop, main thread, for a bounded time: a
+// keyring that does not answer within it fails the call, and so do the calls
+// after it until it has answered.
 class Keychain {
 public:
     virtual ~Keychain() = default;

@@ -15,6 +15,8 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/net/ReplyReading.h"
+
 namespace platform {
 
 namespace {
@@ -61,38 +63,6 @@ QSslConfiguration sslConfiguration()
     if (!g_extraCaCertificates.isEmpty())
         configuration.addCaCertificates(g_extraCaCertificates);
     return configuration;
-}
-
-int transportCode(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-        return NetworkError::CannotConnectToHost;
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-        return NetworkError::NetworkConnectionLost;
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ProxyNotFoundError:
-        return NetworkError::CannotFindHost;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
-        return NetworkError::TimedOut;
-    case QNetworkReply::OperationCanceledError:
-        return NetworkError::Cancelled;
-    case QNetworkReply::SslHandshakeFailedError:
-        return NetworkError::SecureConnectionFailed;
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return NetworkError::NotConnectedToInternet;
-    case QNetworkReply::ProtocolUnknownError:
-        return NetworkError::UnsupportedURL;
-    case QNetworkReply::ProtocolFailure:
-    case QNetworkReply::ProtocolInvalidOperationError:
-        return NetworkError::BadServerResponse;
-    default:
-        return NetworkError::Unknown;
-    }
 }
 
 // A timer's interval for a number of seconds: at least 1 ms, at most what an
@@ -227,8 +197,8 @@ QNetworkReply* HttpFetcher::start(Completion onDone)
         manager->sendCustomRequest(request, m_request.HTTPMethod(), m_request.HTTPBody());
     ++threadHolder().inFlight;
     // Small enough that the network thread never runs far ahead of the
-    // bound checked below.
-    reply->setReadBufferSize(kReadBufferBytes);
+    // bound checked below, however long this thread is busy elsewhere.
+    boundReadBuffer(reply, kReadBufferBytes);
 
     // Our own time-out counts time without traffic, so that a slow but
     // moving upload is not cut off.
@@ -333,7 +303,7 @@ std::optional<NetworkError> HttpFetcher::outcomeOf(QNetworkReply* reply, const R
     if (status.isValid() && status.toInt() >= 300)
         return NetworkError::httpStatus(status.toInt());
     if (isTransportError(error))
-        return NetworkError::transport(transportCode(error), reply->errorString());
+        return NetworkError::transport(transportCodeOf(error), reply->errorString());
     if (status.isValid()) {
         const int code = status.toInt();
         // A content error beside a good status (a compressed body that could
@@ -346,7 +316,7 @@ std::optional<NetworkError> HttpFetcher::outcomeOf(QNetworkReply* reply, const R
                                        QStringLiteral("Unexpected HTTP status."));
     }
     if (error != QNetworkReply::NoError)
-        return NetworkError::transport(transportCode(error), reply->errorString());
+        return NetworkError::transport(transportCodeOf(error), reply->errorString());
     return NetworkError::transport(NetworkError::BadServerResponse,
                                    QStringLiteral("No HTTP answer."));
 }

@@ -2,6 +2,18 @@
 
 #include "sharesocial/twitter/URLConnection.h"
 
+namespace {
+
+platform::NetworkError tooLong()
+{
+    return platform::NetworkError::transport(
+        platform::NetworkError::DataLengthExceedsMaximum,
+        QStringLiteral("The stream sent a message longer than %1 bytes.")
+            .arg(NSURLConnectionBlockDelegate::kMaxMessageLength));
+}
+
+} // namespace
+
 NSURLConnectionBlockDelegate::NSURLConnectionBlockDelegate(DataReceiver receiver, ErrorHandler handler)
     : _receiver(std::move(receiver)), _handler(std::move(handler))
 {
@@ -28,10 +40,7 @@ void NSURLConnectionBlockDelegate::connection_didReceiveData(URLConnection* conn
             --length;
         if (length > kMaxMessageLength) {
             m_pending.clear();
-            connection_didFailWithError(connection,
-                                        platform::NetworkError::transport(
-                                            platform::NetworkError::BadServerResponse,
-                                            QStringLiteral("The stream sent a message that is too long.")));
+            connection_didFailWithError(connection, tooLong());
             return;
         }
         const QByteArray message = m_pending.mid(start, length);
@@ -44,9 +53,7 @@ void NSURLConnectionBlockDelegate::connection_didReceiveData(URLConnection* conn
     m_pending.remove(0, start);
     if (m_pending.size() > kMaxMessageLength) {
         m_pending.clear();
-        connection_didFailWithError(connection, platform::NetworkError::transport(
-                                                    platform::NetworkError::BadServerResponse,
-                                                    QStringLiteral("The stream sent a message that is too long.")));
+        connection_didFailWithError(connection, tooLong());
     }
 }
 

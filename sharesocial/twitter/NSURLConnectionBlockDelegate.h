@@ -30,8 +30,8 @@ public:
                                                                                           ErrorHandler handler);
 
     // Takes the next bytes of the stream. A message past the bound drops the
-    // connection (when there is one) and reaches the error handler; nothing
-    // further is delivered after that.
+    // connection (when there is one) and reaches the error handler as
+    // DataLengthExceedsMaximum; nothing further is delivered after that.
     void connection_didReceiveData(URLConnection* connection, const QByteArray& data);
     // The connection failed or ended; a partial message left over is dropped.
     void connection_didFailWithError(URLConnection* connection, const platform::NetworkError& error);

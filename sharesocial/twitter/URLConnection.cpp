@@ -6,29 +6,19 @@
 #include <QSslConfiguration>
 #include <QtGlobal>
 
+#include "platform/net/ReplyReading.h"
+
 namespace {
 
 // Read in slices, so that one delivery never holds more than this at once.
 constexpr qint64 kReadSlice = 64 * 1024;
 
-int transportCode(QNetworkReply::NetworkError error)
+// Errors about the answer's content, beside a good status: a compressed
+// answer that could not be inflated, or that inflates out of all proportion.
+bool isContentError(QNetworkReply::NetworkError error)
 {
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return platform::NetworkError::CannotConnectToHost;
-    case QNetworkReply::RemoteHostClosedError:
-        return platform::NetworkError::NetworkConnectionLost;
-    case QNetworkReply::HostNotFoundError:
-        return platform::NetworkError::CannotFindHost;
-    case QNetworkReply::TimeoutError:
-        return platform::NetworkError::TimedOut;
-    case QNetworkReply::OperationCanceledError:
-        return platform::NetworkError::Cancelled;
-    case QNetworkReply::SslHandshakeFailedError:
-        return platform::NetworkError::SecureConnectionFailed;
-    default:
-        return platform::NetworkError::Unknown;
-    }
+    const int value = static_cast<int>(error);
+    return value >= 200 && value < 300;
 }
 
 } // namespace
@@ -79,6 +69,8 @@ void URLConnection::start()
 
     QNetworkReply* reply = m_manager->sendCustomRequest(request, m_request.HTTPMethod(), m_request.HTTPBody());
     m_reply = reply;
+    // A peer that sends faster than this thread reads waits for it.
+    platform::boundReadBuffer(reply, kReadSlice);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] { statusRefused(); });
     connect(reply, &QNetworkReply::readyRead, this, &URLConnection::readAvailable);
     connect(reply, &QNetworkReply::finished, this, &URLConnection::finished);
@@ -122,7 +114,10 @@ void URLConnection::readAvailable()
     // The delegate may end the connection while handling a piece.
     while (!m_ended && m_reply && m_reply->bytesAvailable() > 0) {
         const QByteArray piece = m_reply->read(kReadSlice);
-        if (piece.isEmpty())
+        // Once Qt has given up inflating the answer, it hands out the rest
+        // as it came, still compressed: none of that is the stream. The
+        // failure itself is told when the reply finishes.
+        if (piece.isEmpty() || m_reply->error() != QNetworkReply::NoError)
             break;
         if (m_delegate)
             m_delegate->connection_didReceiveData(this, piece);
@@ -137,11 +132,15 @@ void URLConnection::finished()
     if (m_ended || !m_reply)
         return;
     const QNetworkReply::NetworkError error = m_reply->error();
-    if (error != QNetworkReply::NoError)
-        fail(platform::NetworkError::transport(transportCode(error), QStringLiteral("The stream connection failed.")));
-    else
+    if (error == QNetworkReply::NoError)
         fail(platform::NetworkError::transport(platform::NetworkError::NetworkConnectionLost,
                                                QStringLiteral("The stream ended.")));
+    else if (isContentError(error))
+        fail(platform::NetworkError::transport(platform::NetworkError::CannotDecodeContentData,
+                                               QStringLiteral("The stream could not be decoded.")));
+    else
+        fail(platform::NetworkError::transport(platform::transportCodeOf(error),
+                                               QStringLiteral("The stream connection failed.")));
 }
 
 void URLConnection::fail(const platform::NetworkError& error)

@@ -18,6 +18,14 @@ class QNetworkReply;
 // failure operation once, after which the connection delivers nothing more.
 // Redirects are not followed (the request is signed) and TLS errors are never
 // ignored.
+//
+// Bounds: what Qt holds of the answer until it is read is small, so that a
+// peer sending faster than this thread reads (or while it is busy) waits
+// rather than filling memory; the delegate bounds each message. A compressed
+// answer (Qt asks for gzip, deflate, br and zstd) is inflated as it is read,
+// so the message bound holds for what it inflates to; one that cannot be
+// inflated, or inflates out of all proportion to what was sent (Qt's check,
+// past 10 MB), fails with CannotDecodeContentData.
 class URLConnection : public QObject {
 public:
     URLConnection(const platform::HttpRequest& request, std::unique_ptr<NSURLConnectionBlockDelegate> delegate);

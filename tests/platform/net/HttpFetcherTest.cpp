@@ -9,6 +9,7 @@
 
 #include "platform/net/HttpFetcher.h"
 #include "tests/platform/net/LoopbackHttpsServer.h"
+#include "tests/support/PeakMemory.h"
 
 using platform::HttpFetcher;
 using platform::HttpRequest;
@@ -100,6 +101,11 @@ CannedAnswer answerFor(const RecordedRequest& request)
         // done only after 100 s.
         CannedAnswer a = CannedAnswer::json(QByteArray(1000, ' '));
         a.trickleMs = 100;
+        return a;
+    }
+    if (path == "/endless") {
+        CannedAnswer a;
+        a.endlessPiece = QByteArray(64 * 1024, 'x');
         return a;
     }
     if (path == "/hang-up") {
@@ -320,6 +326,36 @@ TEST_F(HttpFetcherTest, TricklingAnswerEndsAtTheDeadline)
     EXPECT_TRUE(returned);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), NetworkError::TimedOut);
+}
+
+// While the thread that began a fetch is busy elsewhere, the answer waits in
+// the network rather than in memory: the fetcher takes a bounded amount at a
+// time, and the peer cannot hand over more until the thread reads again.
+TEST_F(HttpFetcherTest, BusyThreadDoesNotLetAnAnswerPileUp)
+{
+    constexpr qint64 kBound = 1024 * 1024;
+    HttpRequest endless = request("/endless");
+    endless.setMaxAnswerBytes(kBound);
+    FetchResult result;
+    auto fetcher = HttpFetcher::fetcherWithRequest(endless);
+    fetcher->beginFetchWithCompletionHandler(
+        [&result](const QByteArray& data, const std::optional<NetworkError>& error) {
+            result.done = true;
+            result.data = data;
+            result.error = error;
+        });
+    fetcher.reset();
+    ASSERT_TRUE(spinUntil([&] { return server->endlessBytesSent() > 0; }));
+
+    const tessaly::test::PeakMemory peak;
+    const qint64 handedOver = stayBusyWhilePeerSends(*server, 256 * 1024 * 1024);
+    ASSERT_TRUE(spinUntil([&] { return result.done; }));
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code(), NetworkError::DataLengthExceedsMaximum);
+    // What socket buffers hold, not what a quarter of a second of loopback
+    // carries (hundreds of megabytes).
+    EXPECT_LT(handedOver, 64 * kBound);
+    EXPECT_LT(peak.risenMB(), 64) << "MB";
 }
 
 TEST_F(HttpFetcherTest, EveryRequestHasABoundByDefault)

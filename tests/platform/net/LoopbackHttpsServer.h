@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
@@ -24,6 +25,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,6 +67,10 @@ struct CannedAnswer {
     // When set, the body goes out one byte at a time, this many milliseconds
     // apart (the header at once): a peer that never lets the line go quiet.
     int trickleMs = 0;
+    // When set, after the body this piece is written again and again, as fast
+    // as the client takes it, until the client goes: a peer that never ends
+    // its answer. No Content-Length is sent.
+    QByteArray endlessPiece;
 
     static CannedAnswer json(const QByteArray& body, int status = 200)
     {
@@ -213,6 +219,8 @@ public:
         std::lock_guard lock(m_mutex);
         return m_requests;
     }
+    // Bytes of endless pieces handed to the connections so far.
+    qint64 endlessBytesSent() const { return m_endlessBytes; }
     // Connections whose TLS handshake failed (QAbstractSocket::SocketError).
     QList<int> handshakeErrors() const
     {
@@ -277,7 +285,8 @@ private:
         QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";
         for (const auto& h : answer.headers)
             out += h.first + ": " + h.second + "\r\n";
-        const qint64 length = answer.contentLength.value_or(answer.body.size());
+        const qint64 length =
+            answer.endlessPiece.isEmpty() ? answer.contentLength.value_or(answer.body.size()) : -1;
         if (length >= 0)
             out += "Content-Length: " + QByteArray::number(length) + "\r\n";
         out += "Connection: close\r\n\r\n";
@@ -299,6 +308,28 @@ private:
             return;
         }
         out += answer.body;
+        if (!answer.endlessPiece.isEmpty()) {
+            // Kept a few pieces ahead of the client, never more: the peer's
+            // own memory stays small however long the answer runs.
+            auto* tls = qobject_cast<QSslSocket*>(socket);
+            auto topUp = [this, socket, tls, piece = answer.endlessPiece] {
+                const auto queued = [&] {
+                    return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+                };
+                while (socket->state() == QAbstractSocket::ConnectedState && queued() < 4 * piece.size()) {
+                    socket->write(piece);
+                    m_endlessBytes += piece.size();
+                }
+            };
+            // Plain bytes are taken when they are encrypted, encrypted ones
+            // when the kernel takes them: either can make room.
+            QObject::connect(socket, &QIODevice::bytesWritten, socket, topUp);
+            if (tls)
+                QObject::connect(tls, &QSslSocket::encryptedBytesWritten, socket, topUp);
+            socket->write(out);
+            topUp();
+            return;
+        }
         QTimer::singleShot(answer.delayMs, socket, [socket, out, holdOpen] {
             socket->write(out);
             if (!holdOpen)
@@ -314,6 +345,7 @@ private:
     mutable std::mutex m_mutex;
     QList<RecordedRequest> m_requests;
     QList<int> m_handshakeErrors;
+    std::atomic<qint64> m_endlessBytes = 0;
 };
 
 // Runs the calling thread's event loop until done() holds or the time is up.
@@ -333,6 +365,28 @@ inline bool spinUntil(const std::function<bool()>& done, int milliseconds = 1000
     if (!done())
         loop.exec();
     return done();
+}
+
+// Keeps the calling thread busy, its event loop not running, as a window busy
+// with other work would, until `server` has handed `most` bytes of its endless
+// answers to the connections, or has handed over nothing more for a quarter
+// of a second: the client takes no more until its thread is free again.
+// Answers how much was handed over meanwhile.
+inline qint64 stayBusyWhilePeerSends(const LoopbackHttpsServer& server, qint64 most)
+{
+    const qint64 start = server.endlessBytesSent();
+    qint64 seen = start;
+    QElapsedTimer still;
+    still.start();
+    while (seen - start < most && still.elapsed() < 250) {
+        QThread::msleep(5);
+        const qint64 now = server.endlessBytesSent();
+        if (now != seen) {
+            seen = now;
+            still.restart();
+        }
+    }
+    return seen - start;
 }
 
 } // namespace tessaly::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QSslConfiguration>
 
 #include "platform/net/HttpFetcher.h"
@@ -11,6 +12,7 @@
 #include "sharesocial/twitter/NSURLConnectionBlockDelegate.h"
 #include "sharesocial/twitter/URLConnection.h"
 #include "tests/platform/net/LoopbackHttpsServer.h"
+#include "tests/support/PeakMemory.h"
 
 using platform::NetworkError;
 using namespace tessaly::test;
@@ -20,6 +22,13 @@ namespace {
 QStringList g_log;
 
 void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) { g_log.append(message); }
+
+QByteArray gzipped(const QByteArray& plain)
+{
+    QByteArray out;
+    runProgram("gzip", {"-c", "-n", "-9"}, &out, nullptr, plain);
+    return out;
+}
 
 struct Delivered {
     QList<QByteArray> messages;
@@ -64,12 +73,12 @@ TEST(NSURLConnectionBlockDelegate, AMessagePastTheBoundEndsTheStream)
         endless.delegate->connection_didReceiveData(nullptr, slice);
     endless.delegate->connection_didReceiveData(nullptr, "\n{\"late\": 1}\n");
     EXPECT_TRUE(endless.messages.isEmpty());
-    EXPECT_EQ(endless.errors, QList<int>{NetworkError::BadServerResponse});
+    EXPECT_EQ(endless.errors, QList<int>{NetworkError::DataLengthExceedsMaximum});
 
     Delivered long1;
     long1.delegate->connection_didReceiveData(nullptr, "{\"ok\": 1}\n" + slice.repeated(5) + "\n{\"late\": 1}\n");
     EXPECT_EQ(long1.messages, QList<QByteArray>{"{\"ok\": 1}"});
-    EXPECT_EQ(long1.errors, QList<int>{NetworkError::BadServerResponse});
+    EXPECT_EQ(long1.errors, QList<int>{NetworkError::DataLengthExceedsMaximum});
 }
 
 class StreamTest : public ::testing::Test {
@@ -208,7 +217,7 @@ TEST_F(StreamTest, OverlongLineDropsTheConnection)
     ASSERT_TRUE(spinUntil([&] { return !errors.isEmpty(); }));
     spinUntil([] { return false; }, 100);
     EXPECT_EQ(messages, QList<QByteArray>{"{\"event\": \"follow\"}"});
-    EXPECT_EQ(errors, QList<int>{NetworkError::BadServerResponse});
+    EXPECT_EQ(errors, QList<int>{NetworkError::DataLengthExceedsMaximum});
     EXPECT_FALSE(connection->isLoading());
 }
 
@@ -232,4 +241,91 @@ TEST_F(StreamTest, UnreachableStreamReportsTheTransportError)
     connection->start();
     ASSERT_TRUE(spinUntil([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(errors, QList<int>{NetworkError::CannotConnectToHost});
+}
+
+// A peer that sends one endless line while the thread is busy elsewhere: the
+// answer waits in the network meanwhile, and once the thread reads again the
+// line ends the stream at the message bound.
+TEST_F(StreamTest, EndlessLineEndsTheStreamWithinBoundedMemory)
+{
+    constexpr qint64 kBound = NSURLConnectionBlockDelegate::kMaxMessageLength;
+    LoopbackHttpsServer server([](const RecordedRequest&) {
+        CannedAnswer a = CannedAnswer::json("{\"event\": \"follow\"}\r\n");
+        a.endlessPiece = QByteArray(64 * 1024, 'x');
+        return a;
+    });
+    ASSERT_TRUE(server.isListening());
+    QList<QByteArray> messages;
+    QList<int> errors;
+    auto connection = URLConnection::initWithRequest_dataReceiver_erorrHandler(
+        platform::HttpRequest(QUrl(server.url("/2/user.json"))), [&](const QByteArray& m) { messages.append(m); },
+        [&](const NetworkError& e) { errors.append(e.code()); });
+    ASSERT_TRUE(connection);
+    connection->start();
+    ASSERT_TRUE(spinUntil([&] { return !messages.isEmpty(); }));
+
+    const PeakMemory peak;
+    const qint64 handedOver = stayBusyWhilePeerSends(server, 256 * kBound);
+    ASSERT_TRUE(spinUntil([&] { return !errors.isEmpty(); }));
+    EXPECT_EQ(messages, QList<QByteArray>{"{\"event\": \"follow\"}"});
+    EXPECT_EQ(errors, QList<int>{NetworkError::DataLengthExceedsMaximum});
+    EXPECT_FALSE(connection->isLoading());
+    // What socket buffers hold, not what a quarter of a second of loopback
+    // carries (hundreds of megabytes).
+    EXPECT_LT(handedOver, 64 * kBound);
+    EXPECT_LT(peak.risenMB(), 64.0 * kBound / (1024 * 1024)) << "MB";
+}
+
+// A compressed stream reaches the receiver inflated, and the bounds hold for
+// what it inflates to: a line past the message bound, a stream that inflates
+// out of all proportion (keep-alives by the million) and one that cannot be
+// inflated each end the stream with their own error.
+TEST_F(StreamTest, CompressedStreamIsInflatedWithinTheBounds)
+{
+    QByteArray longLine;
+    QRandomGenerator random(7);
+    while (longLine.size() <= 2 * NSURLConnectionBlockDelegate::kMaxMessageLength) {
+        const quint64 word = random.generate64();
+        longLine += QByteArray(reinterpret_cast<const char*>(&word), sizeof word).toBase64();
+    }
+    struct Case {
+        const char* name;
+        QByteArray body; // as sent
+        QList<QByteArray> messages;
+        int error;
+    };
+    const Case cases[] = {
+        {"messages", gzipped("{\"event\": \"follow\"}\r\n\r\n{\"event\": \"block\"}\r\n"),
+         {"{\"event\": \"follow\"}", "", "{\"event\": \"block\"}"}, NetworkError::NetworkConnectionLost},
+        {"long line", gzipped("{\"event\": \"follow\"}\n" + longLine + "\n{\"event\": \"block\"}\n"),
+         {"{\"event\": \"follow\"}"}, NetworkError::DataLengthExceedsMaximum},
+        {"bomb", gzipped(QByteArray("\r\n").repeated(32 * 1024 * 1024)), {}, NetworkError::CannotDecodeContentData},
+        {"damaged", QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + QByteArray(64, '\xff'), {},
+         NetworkError::CannotDecodeContentData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.body.size(), 20) << "gzip did not run";
+        LoopbackHttpsServer server([&](const RecordedRequest&) {
+            CannedAnswer a = CannedAnswer::json(c.body);
+            a.headers.append({QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("gzip")});
+            a.holdOpen = true;
+            return a;
+        });
+        ASSERT_TRUE(server.isListening());
+        QList<QByteArray> messages;
+        QList<int> errors;
+        auto connection = URLConnection::initWithRequest_dataReceiver_erorrHandler(
+            platform::HttpRequest(QUrl(server.url("/2/user.json"))),
+            [&](const QByteArray& m) { messages.append(m); }, [&](const NetworkError& e) { errors.append(e.code()); });
+        ASSERT_TRUE(connection);
+        connection->start();
+        ASSERT_TRUE(spinUntil([&] { return !errors.isEmpty(); }));
+        EXPECT_EQ(errors, QList<int>{c.error});
+        // Keep-alives that came before the stream was stopped are no messages.
+        messages.removeAll(QByteArray());
+        QList<QByteArray> expected = c.messages;
+        expected.removeAll(QByteArray());
+        EXPECT_EQ(messages, expected);
+    }
 }
