@@ -486,3 +486,46 @@ TEST_F(OpenTemplate, BlankNamesAreRefused)
         EXPECT_EQ(read->getTemplateByIndex(before)->resourceName(), "templateName");
     }
 }
+
+// The open template, selected again when its category shows once more, is
+// scrolled into the browser's sight: after the user came back from another
+// category, and after a rename of the category shown, which lists it anew.
+TEST_F(OpenTemplate, TheBrowserShowsTheOpenTemplateWhenItIsSelectedAgain)
+{
+    storeCategories({"Far", "Near"});
+    for (int i = 0; i < 12; ++i)
+        addUserTemplate(QStringLiteral("FarT%1").arg(i, 2, 10, QLatin1Char('0')), "Far");
+    addUserTemplate("NearT", "Near");
+    makeWindow();
+    clickCategory("Far");
+    clickTemplate("FarT11");
+    ASSERT_EQ(openIdentify(), "FarT11");
+    QKImageBrowserView* browser = panel->ikViewTemplate();
+
+    const struct {
+        const char* operation;
+        std::function<void()> run;
+    } cases[] = {
+        {"another category and back",
+         [&] {
+             clickCategory("Near");
+             clickCategory("Far");
+         }},
+        {"the category shown renamed",
+         [&] { panel->outlineView_setObjectValue_byItem("Farther", panel->categoryNamed("Far")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        // The user scrolled up to the first templates meanwhile.
+        browser->scrollToTop();
+        QApplication::processEvents();
+        ASSERT_FALSE(browser->viewport()->rect().intersects(browser->visualRect(browser->model()->index(11, 0))))
+            << "the browser has room for every template; the test shows nothing";
+        c.run();
+        QApplication::processEvents();
+        ASSERT_EQ(selectedIdentify(), "FarT11");
+        const QModelIndex selected = browser->model()->index(int(positionOf("FarT11")), 0);
+        EXPECT_TRUE(browser->viewport()->rect().contains(browser->visualRect(selected)))
+            << "the selected template lies outside the browser's view";
+    }
+}
