@@ -264,6 +264,10 @@ void AppDelegate::sendSelBorderChangedNotification(qint64 index)
 {
     platform::NotificationCenter& center = QKNotificationCenter();
     const QKTemplateInstance::Element element = _collageInstance ? _collageInstance->borderLayoutAt(index) : nullptr;
+    // Noted before the posts: an observer's command that redraws must not
+    // tell the panels of this selection a second time.
+    m_noticedSelection = element;
+    m_noticedAny = element != nullptr;
     QVariantMap info;
     bool hasInfo = false;
     const auto addShadow = [&info](qint64 blur, const platform::Size& offset,
