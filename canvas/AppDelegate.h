@@ -318,8 +318,11 @@ public:
     // and their scenes, highest index first.
     void removeScenes(const QList<qint64>& indexes);
     void removeSingleBorder(qint64 index);
-    // Option-drag: one duplicate of the selection per drag, selected.
+    // Option-drag: one duplicate of the selection per drag, selected; with a
+    // multiple selection, a duplicate of every member, the duplicates
+    // becoming the multiple selection (copyMultipleSelectionWithAltKey).
     void copyBorderWithAltKey();
+    void copyMultipleSelectionWithAltKey();
     // Type 1: every slot in photo mode back to frame mode; any other type:
     // slot `index` to photo mode and every other slot to frame mode. Answers
     // the slots whose mode changed: their scenes still show the old look.
