@@ -14,7 +14,9 @@
 
 #include <functional>
 
+#include "app/QKBackgroundViewCtrl.h"
 #include "app/QKCategoryTreeModel.h"
+#include "app/QKClipArtCtrl.h"
 #include "app/QKInternalVersonCtrl.h"
 #include "app/QKLayoutViewCtrl.h"
 #include "app/QKNewTemplateWindow.h"
@@ -359,6 +361,43 @@ TEST_F(OpenTemplate, TheBorderPanelFollowsAThumbnailChangeOfTheOpenTemplate)
     ASSERT_EQ(posted, small);
     EXPECT_EQ(posted->canvasSize(), QSizeF(800, 600));
     EXPECT_EQ(posted->getBorderRectByIndex(0), QRectF(80, 60, 400, 300));
+}
+
+// The background and clip-art panels, like the border panel, work on the
+// template that is open now: after a thumbnail change of the open themes
+// template (Themes_Baby_Party becomes Themes_Baby_Party_1) they name the
+// renamed template.
+TEST_F(OpenTemplate, TheBackgroundAndClipArtPanelsFollowAThumbnailChangeOfTheOpenTemplate)
+{
+    storeCategories({"Party"});
+    auto templ = makeTemplate(QStringLiteral("Themes_Baby_Party"), QStringLiteral("Party"));
+    templ->setCategory(1);
+    ASSERT_TRUE(QKResourceMgr::shareResourceMgr()->addTemplateByTemplate(templ));
+    const QString folder = tessaly::test::freshDir("panels-follow");
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(folder + "/picture.png"));
+    makeWindow();
+    clickCategory("Party");
+    clickTemplate("Themes_Baby_Party");
+    ASSERT_EQ(openIdentify(), "Themes_Baby_Party");
+
+    templateContextMenu("Themes_Baby_Party", QStringLiteral("Change Thumbnail"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            QObject::disconnect(dialog, &QFileDialog::finished, nullptr, nullptr);
+            dialog->close();
+        }
+    panel->importPanelDidEnd(true, {QUrl::fromLocalFile(folder + "/picture.png")});
+    ASSERT_EQ(openIdentify(), "Themes_Baby_Party_1");
+
+    QKClipArtCtrl* clipArt = nullptr;
+    for (QKViewCtrl* ctrl : d->elementCtrlArr())
+        clipArt = clipArt ? clipArt : qobject_cast<QKClipArtCtrl*>(ctrl);
+    ASSERT_NE(clipArt, nullptr) << "a themes template is open, its clip-art panel is not";
+    ASSERT_NE(clipArt->view(), nullptr);
+    EXPECT_EQ(clipArt->templateIdentify(), "Themes_Baby_Party_1");
+    EXPECT_EQ(d->bgCtrl()->templateIdentify(), "Themes_Baby_Party_1");
 }
 
 // The panel renames the open template and its category in the library; a
