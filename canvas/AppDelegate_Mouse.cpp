@@ -412,7 +412,7 @@ void AppDelegate::copyMultipleSelectionWithAltKey()
         addTextureAt(added);
         copyOf.insert(source, added);
     }
-    if (!copyOf.contains(_selBorderIndex))
+    if (copyOf.isEmpty())
         return;
     // The group's state at mouse down passes from each source to its copy: a
     // frame per member, a photo frame per member holding a photo (both in
@@ -440,7 +440,7 @@ void AppDelegate::copyMultipleSelectionWithAltKey()
             ++photo;
     }
     _firstIndexOfMulSelect = copyOf.value(_firstIndexOfMulSelect, copies.first());
-    _selBorderIndex = copyOf.value(_selBorderIndex);
+    _selBorderIndex = copyOf.value(_selBorderIndex, copies.first());
     _mulBorderIndexs = copies;
     _mulSelBdOldFrm = frames;
     _mulSelResOldFrm = photoFrames;
