@@ -298,7 +298,7 @@ void QKBackgroundViewCtrl::setThemesArr()
 {
     _themesBgIndexArr.clear();
     QKResourceMgr* mgr = QKResourceMgr::shareResourceMgr();
-    const QStringList parts = _templateCategory.split(QLatin1Char('_'));
+    const QStringList parts = templateIdentify().split(QLatin1Char('_'));
     const bool byTheme = parts.size() > 1 && parts.at(0) == QLatin1String("Themes");
     const int count = mgr->getBackgroundCount();
     for (int i = 0; i < count; ++i) {
@@ -602,10 +602,27 @@ void QKBackgroundViewCtrl::reportUnreadable()
         m_openPanel->reportUnreadableFiles(isViewLoaded() ? view()->window() : nullptr, paths);
 }
 
+QString QKBackgroundViewCtrl::templateIdentify() const
+{
+    // The open document owns the identify, and a thumbnail change renames
+    // it without a new choice; the panel asks instead of keeping what the
+    // last notification said. A panel with no delegate has only that.
+    if (_backGroundDelegate) {
+        const std::shared_ptr<QKTemplate> open = _backGroundDelegate->getPresentTemplate();
+        return open ? open->resourceIdentify() : QString();
+    }
+    return _templateCategory;
+}
+
 QString QKBackgroundViewCtrl::templateCategoryWord() const
 {
-    const auto templ = std::dynamic_pointer_cast<QKTemplate>(
-        QKResourceMgr::shareResourceMgr()->getTemplateByIdentify(_templateCategory));
+    // The library's copy of the template carries the category the template
+    // panel gave it last; the document's copy serves once the library has
+    // none (its category was deleted while it was open).
+    auto templ = std::dynamic_pointer_cast<QKTemplate>(
+        QKResourceMgr::shareResourceMgr()->getTemplateByIdentify(templateIdentify()));
+    if (!templ && _backGroundDelegate)
+        templ = _backGroundDelegate->getPresentTemplate();
     const QStringList parts = (templ ? templ->templateCategory() : QString()).split(QLatin1Char('_'));
     return parts.size() >= 2 ? parts.at(1) : parts.at(0);
 }

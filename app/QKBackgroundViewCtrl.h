@@ -104,6 +104,10 @@ public:
     // fill (0), none selected pattern (3).
     int expandType() const;
 
+    // Identify of the template the open collage is made from (the one the
+    // last choice named when the panel has no delegate).
+    QString templateIdentify() const;
+
     const QList<qint64>& themesBgIndexArr() const { return _themesBgIndexArr; }
     const QList<qint64>& textureIndexsArr() const { return _textureIndexsArr; }
     bool bBGImage() const { return m_bBGImage; }

@@ -16,7 +16,9 @@
 #include "app/QKElementBrowserModel.h"
 #include "app/QKImageBrowserView.h"
 #include "app/QKNamedImage.h"
+#include "canvas/AppDelegate.h"
 #include "model/QKResourceMgr.h"
+#include "model/QKTemplate.h"
 #include "model/vocabulary/QKPasteboard.h"
 
 namespace {
@@ -198,16 +200,40 @@ void QKClipArtCtrl::reloadIkImageViewData()
     reloadBrowser();
 }
 
+void QKClipArtCtrl::setMainController(AppDelegate* controller)
+{
+    m_controller = controller;
+}
+
+QString QKClipArtCtrl::templateIdentify() const
+{
+    // The open document owns the identify, and a thumbnail change renames it
+    // without a new choice; the panel asks instead of keeping what it was
+    // handed. A panel with no controller has only that.
+    if (m_controller) {
+        const std::shared_ptr<QKTemplate> open = m_controller->getPresentTemplate();
+        return open ? open->resourceIdentify() : QString();
+    }
+    return _templateCategory;
+}
+
 void QKClipArtCtrl::addClipArtCtrl(const QString& identify)
 {
     _templateCategory = identify;
-    setClipArtArr();
+    // Handed in while the controller opens the template, before the document
+    // holds it: the list is made for the template named here.
+    setClipArtArrFor(identify);
 }
 
 void QKClipArtCtrl::setClipArtArr()
 {
+    setClipArtArrFor(templateIdentify());
+}
+
+void QKClipArtCtrl::setClipArtArrFor(const QString& identify)
+{
     _clipArtIndexsArr.clear();
-    const QString word = themeWord(_templateCategory);
+    const QString word = themeWord(identify);
     const int count = catalogue()->getClipArtCount();
     for (int i = 0; i < count; ++i) {
         const std::shared_ptr<QKResource> item = catalogue()->getClipArtAtIndex(i);
@@ -331,7 +357,7 @@ void QKClipArtCtrl::singleResourceAddComplated()
         return;
     last->setThemesArr(QStringList{QStringLiteral("All")});
     catalogue()->updateDataInfo(6);
-    if (!_templateCategory.isEmpty())
+    if (!templateIdentify().isEmpty())
         _clipArtIndexsArr.append(count - 1);
 }
 

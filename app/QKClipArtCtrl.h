@@ -37,10 +37,11 @@ public:
     void resourceAddComplated() override;
     void singleResourceAddComplated() override;
     void reloadIkImageViewData() override;
+    void setMainController(AppDelegate* controller) override;
 
-    // The main controller chose the themes template `identify`.
+    // The main controller is opening the themes template `identify`.
     void addClipArtCtrl(const QString& identify);
-    // Rebuilds the list from the kept identify.
+    // Rebuilds the list for the open template.
     void setClipArtArr();
     void checkButtonState();
 
@@ -74,7 +75,9 @@ public:
     QPushButton* btnAddClipArt() const { return _btnAddClipArt; }
     QPushButton* btnDeleteClipArt() const { return _btnDeleteClipArt; }
     const QList<qint64>& clipArtIndexsArr() const { return _clipArtIndexsArr; }
-    QString templateCategory() const { return _templateCategory; }
+    // Identify of the template the open collage is made from (the one last
+    // handed in when the panel has no controller).
+    QString templateIdentify() const;
     qint64 intSelectIndex() const { return _intSelectIndex; }
 
 protected:
@@ -84,6 +87,9 @@ protected:
 private:
     void awakeFromNib();
     void checkScrollViewFrame();
+    // The list for the template `identify`: its theme's clip art for a themes
+    // template, all clip art for any other.
+    void setClipArtArrFor(const QString& identify);
     void deleteClipArtAtIndex(qint64 position);
     // Catalogue index of list entry `position`; -1 outside the list.
     qint64 catalogueIndexAt(qint64 position) const;
@@ -98,6 +104,7 @@ private:
     QPointer<QKButtonBackground> _btnBackgroundView;
     QKElementBrowserModel* m_model = nullptr;
 
+    QPointer<AppDelegate> m_controller;
     QList<qint64> _clipArtIndexsArr;
     QString _templateCategory;
     qint64 _intSelectIndex = 0;

@@ -464,11 +464,18 @@ void QKTemplateShowCtrl::selectPresentTemplate()
             position = i;
     }
     QItemSelectionModel* selection = _ikViewTemplate->selectionModel();
-    const QSignalBlocker quiet(selection);
+    {
+        const QSignalBlocker quiet(selection);
+        if (position >= 0)
+            selection->setCurrentIndex(m_browserModel->index(int(position)), QItemSelectionModel::ClearAndSelect);
+        else
+            selection->clearSelection();
+    }
+    // The view scrolls to a new current cell only when told of it, and the
+    // quiet selection above tells it nothing: the user would find the open
+    // template selected somewhere out of sight.
     if (position >= 0)
-        selection->setCurrentIndex(m_browserModel->index(int(position)), QItemSelectionModel::ClearAndSelect);
-    else
-        selection->clearSelection();
+        _ikViewTemplate->scrollTo(m_browserModel->index(int(position)));
     _ikViewTemplate->viewport()->update();
 }
 

@@ -186,7 +186,9 @@ public:
     // The outlines and the edit toolbar are drawn from the selection and its
     // elements' geometry, never kept apart from them: rebuilds the outlines
     // and, while the toolbar is shown, places it under the selected element
-    // again (or takes it away when nothing is selected).
+    // again (or takes it away when nothing is selected). The panels are told
+    // of the selection again when it is no longer the element they were
+    // last told of.
     void showSelectionMarks();
 
     // ==== Canvas clipboard ===================================================
@@ -316,8 +318,11 @@ public:
     // and their scenes, highest index first.
     void removeScenes(const QList<qint64>& indexes);
     void removeSingleBorder(qint64 index);
-    // Option-drag: one duplicate of the selection per drag, selected.
+    // Option-drag: one duplicate of the selection per drag, selected; with a
+    // multiple selection, a duplicate of every member, the duplicates
+    // becoming the multiple selection (copyMultipleSelectionWithAltKey).
     void copyBorderWithAltKey();
+    void copyMultipleSelectionWithAltKey();
     // Type 1: every slot in photo mode back to frame mode; any other type:
     // slot `index` to photo mode and every other slot to frame mode. Answers
     // the slots whose mode changed: their scenes still show the old look.
@@ -846,6 +851,12 @@ protected:
     QKCanvasAppSideInterface* _appSide = nullptr;
 
     qint64 _selBorderIndex = -1;
+    // The element the selection notices last named (m_noticedAny: they named
+    // one, which may have gone since). The panels show that element until
+    // they are told of another, so a command that moves the selection
+    // without a mouse down must tell them again.
+    std::weak_ptr<QKTemplateElement> m_noticedSelection;
+    bool m_noticedAny = false;
     // The element selected before the current mouse action.
     qint64 _oldSelBorderIndex = -1;
     // The multiple selection, each index once. The original tells a released

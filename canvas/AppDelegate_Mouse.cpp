@@ -264,6 +264,10 @@ void AppDelegate::sendSelBorderChangedNotification(qint64 index)
 {
     platform::NotificationCenter& center = QKNotificationCenter();
     const QKTemplateInstance::Element element = _collageInstance ? _collageInstance->borderLayoutAt(index) : nullptr;
+    // Noted before the posts: an observer's command that redraws must not
+    // tell the panels of this selection a second time.
+    m_noticedSelection = element;
+    m_noticedAny = element != nullptr;
     QVariantMap info;
     bool hasInfo = false;
     const auto addShadow = [&info](qint64 blur, const platform::Size& offset,
@@ -379,11 +383,68 @@ void AppDelegate::copyBorderWithAltKey()
     const QKTemplateInstance::Element element = _collageInstance->borderLayoutAt(_selBorderIndex);
     if (!templ || !element || _collageInstance->borderCountOfTemplate() > _oldBorderCount)
         return;
+    if (_mulBorderIndexs.contains(_selBorderIndex)) {
+        copyMultipleSelectionWithAltKey();
+        return;
+    }
     if (!templ->addBorderToTemplateWithBorderLayout(element))
         return;
     const qint64 added = _collageInstance->borderCountOfTemplate() - 1;
     addTextureAt(added);
     _selBorderIndex = added;
+}
+
+void AppDelegate::copyMultipleSelectionWithAltKey()
+{
+    const std::shared_ptr<QKTemplate> templ = _collageInstance->template_();
+    // Copied in element order, so that the copies lie over one another as
+    // their sources do; each copy takes its source's place in the group, so
+    // the reference frames of the group move (one per member, in member
+    // order) now move the copies and the sources stay where they are.
+    QList<qint64> sources = _mulBorderIndexs;
+    std::sort(sources.begin(), sources.end());
+    QHash<qint64, qint64> copyOf;
+    for (qint64 source : std::as_const(sources)) {
+        const QKTemplateInstance::Element element = _collageInstance->borderLayoutAt(source);
+        if (!element || !templ->addBorderToTemplateWithBorderLayout(element))
+            continue;
+        const qint64 added = _collageInstance->borderCountOfTemplate() - 1;
+        addTextureAt(added);
+        copyOf.insert(source, added);
+    }
+    if (copyOf.isEmpty())
+        return;
+    // The group's state at mouse down passes from each source to its copy: a
+    // frame per member, a photo frame per member holding a photo (both in
+    // member order), an angle per index. A member that could not be copied
+    // leaves the group with its frames.
+    QList<qint64> copies;
+    QList<platform::Rect> frames;
+    QList<platform::Rect> photoFrames;
+    QHash<QString, float> angles;
+    qsizetype photo = 0;
+    for (qsizetype k = 0; k < _mulBorderIndexs.size(); ++k) {
+        const qint64 source = _mulBorderIndexs[k];
+        const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(_collageInstance->borderLayoutAt(source));
+        const bool holdsPhoto = slot && slot->resourceLayout();
+        if (copyOf.contains(source)) {
+            const qint64 copy = copyOf.value(source);
+            copies.append(copy);
+            frames.append(_mulSelBdOldFrm.value(k));
+            if (holdsPhoto && photo < _mulSelResOldFrm.size())
+                photoFrames.append(_mulSelResOldFrm.at(photo));
+            if (_mulSelBdDegDic.contains(QString::number(source)))
+                angles.insert(QString::number(copy), _mulSelBdDegDic.value(QString::number(source)));
+        }
+        if (holdsPhoto)
+            ++photo;
+    }
+    _firstIndexOfMulSelect = copyOf.value(_firstIndexOfMulSelect, copies.first());
+    _selBorderIndex = copyOf.value(_selBorderIndex, copies.first());
+    _mulBorderIndexs = copies;
+    _mulSelBdOldFrm = frames;
+    _mulSelResOldFrm = photoFrames;
+    _mulSelBdDegDic = angles;
 }
 
 // ---- Edit modes -----------------------------------------------------------------

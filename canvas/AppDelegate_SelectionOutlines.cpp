@@ -45,4 +45,13 @@ void AppDelegate::showSelectionMarks()
     updateSelectPath();
     if (_editToolBarView && _editToolBarView->hasSuperview())
         setEditToolBarFrame();
+    // A delete, a cut, a drop that ends with nothing selected or an option-drag
+    // moves the selection without the mouse down that tells the panels; left
+    // untold they would go on showing, and applying to all, an element that is
+    // no longer selected or no longer there.
+    const std::shared_ptr<QKTemplateElement> selected =
+        _collageInstance ? _collageInstance->borderLayoutAt(_selBorderIndex) : nullptr;
+    const std::shared_ptr<QKTemplateElement> noticed = m_noticedSelection.lock();
+    if (selected != noticed || (!selected && m_noticedAny))
+        sendSelBorderChangedNotification(_selBorderIndex);
 }

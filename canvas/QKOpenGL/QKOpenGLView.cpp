@@ -937,6 +937,10 @@ void QKOpenGLView::dropEvent(QDropEvent* event)
     performDrop(event->mimeData());
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    // What was dropped is the selection now, and the keys that act on a
+    // selection are the canvas's: the keyboard comes here as with a click,
+    // instead of staying with the browser the drag came from.
+    setFocus(Qt::MouseFocusReason);
 }
 
 void QKOpenGLView::dropPaths(const QStringList& paths)

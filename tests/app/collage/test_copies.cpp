@@ -105,3 +105,50 @@ TEST(Copies, RefittingPasteMovesThePhotoWithItsSlotAndCentresInTheShownCollage)
     EXPECT_EQ(pixelAt(out, 1750, 500).alpha(), 0);
     EXPECT_EQ(pixelAt(out, 1000, 900).alpha(), 0);
 }
+
+// An option-drag of one of several selected elements copies every one of
+// them, photos and all: the copies keep their places to one another, move
+// together with the pointer and become the selection, and the elements
+// copied stay where they were.
+TEST(Copies, OptionDragOfSeveralSelectedCopiesEachOfThem)
+{
+    CollageWindow w;
+    w.open({1000, 800}, [](QKTemplate& t) {
+        CollageWindow::addPlainSlot(t, Rect(100, 300, 200, 150));
+        CollageWindow::addPlainSlot(t, Rect(600, 500, 250, 150));
+    });
+    w.dropPhoto(CollageWindow::addPhoto(twoColours(200, 150, kRed, kBlue)), 0);
+    w.dropPhoto(CollageWindow::addPhoto(twoColours(250, 150, kBlue, kRed)), 1);
+    const Rect a = w.slotAt(0)->resourcePos();
+    const Rect b = w.slotAt(1)->resourcePos();
+    const Rect photoB = w.slotAt(1)->resourceLayout()->resourcePos();
+    w.click(w.widgetPointOfTemplate({a.midX(), a.midY()}));
+    w.click(w.widgetPointOfTemplate({b.midX(), b.midY()}), Qt::ControlModifier);
+    ASSERT_EQ(w.d->mulBorderIndexs(), (QList<qint64>{0, 1}));
+
+    w.drag(w.widgetPointOfTemplate({a.midX(), a.midY()}), w.widgetPointOfTemplate({a.midX() + 150, a.midY() - 200}),
+           Qt::AltModifier);
+    ASSERT_EQ(w.doc()->borderCountOfTemplate(), 4) << "not one copy of each selected element";
+    EXPECT_EQ(w.slotAt(0)->resourcePos(), a) << "the element dragged moved instead of its copy";
+    EXPECT_EQ(w.slotAt(1)->resourcePos(), b) << "the other element copied moved instead of its copy";
+    EXPECT_EQ(w.d->selBorderIndex(), 2);
+    EXPECT_EQ(w.d->mulBorderIndexs(), (QList<qint64>{2, 3}));
+
+    const Rect copyA = w.slotAt(2)->resourcePos();
+    const Rect copyB = w.slotAt(3)->resourcePos();
+    EXPECT_NEAR(copyA.origin.x - a.origin.x, 150, 2);
+    EXPECT_NEAR(copyA.origin.y - a.origin.y, -200, 2);
+    EXPECT_NEAR(copyB.origin.x - copyA.origin.x, b.origin.x - a.origin.x, 1e-6);
+    EXPECT_NEAR(copyB.origin.y - copyA.origin.y, b.origin.y - a.origin.y, 1e-6);
+    EXPECT_EQ(copyB.size, b.size);
+    ASSERT_TRUE(w.slotAt(3)->resourceLayout());
+    const Rect copiedPhoto = w.slotAt(3)->resourceLayout()->resourcePos();
+    EXPECT_NEAR(copiedPhoto.origin.x - copyB.origin.x, photoB.origin.x - b.origin.x, 1e-6)
+        << "the copy's photo did not move with it";
+    EXPECT_NEAR(copiedPhoto.origin.y - copyB.origin.y, photoB.origin.y - b.origin.y, 1e-6);
+
+    // What the collage shows: the copy of B, red on its right, where it went.
+    const QImage out = w.exported();
+    EXPECT_TRUE(near(pixelAt(out, copyB.origin.x + copyB.size.width * 0.8, copyB.midY()), kRed))
+        << describe(pixelAt(out, copyB.origin.x + copyB.size.width * 0.8, copyB.midY()));
+}

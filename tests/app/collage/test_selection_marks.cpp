@@ -225,3 +225,45 @@ TEST(SelectionMarks, AlignmentBarLeavesTheZoomBarReachable)
     waitFor([&] { return scroll->fadeArea().isValid(); });
     apart("smaller window");
 }
+
+// The Basic Settings panel shows the shadow of what is selected now, after
+// every command that leaves something else selected, not only after a click:
+// with nothing left selected its shadow controls and Apply to All are off.
+TEST(SelectionMarks, BasicSettingsFollowsTheSelectionAfterEveryCommand)
+{
+    const struct {
+        const char* name;
+        std::function<void(CollageWindow&)> act; // leaves nothing selected
+    } cases[] = {
+        {"Delete key", [](CollageWindow& w) { QTest::keyClick(w.view(), Qt::Key_Delete); }},
+        {"cut", [](CollageWindow& w) { w.view()->cut(); }},
+        {"photo dropped outside every slot",
+         [](CollageWindow& w) {
+             const QString photo = CollageWindow::addPhoto(twoColours(200, 150, Qt::green, Qt::blue));
+             w.d->dropImageToBorder_sender_withMouseLoction({photo}, w.view(),
+                                                            w.d->changeAffineTransform().apply(platform::Point{900, 100}));
+             EXPECT_EQ(w.doc()->borderCountOfTemplate(), 3) << "the photo did not get a slot of its own";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollageWindow w;
+        openTwoSlots(w);
+        w.slotAt(0)->setBorderShaowBlurRadius(12);
+        w.slotAt(0)->setBorderShadowOffset({7, -5});
+        QKBaseSetCtrl* panel = basicSettings(w.d);
+        ASSERT_NE(panel, nullptr);
+        panel->view();
+        w.click(middleOf(w, 0));
+        ASSERT_EQ(w.d->selBorderIndex(), 0);
+        ASSERT_TRUE(panel->applyToAllButton()->isEnabled());
+        ASSERT_EQ(panel->shadowBlurSlider()->value(), 12);
+
+        c.act(w);
+        QApplication::processEvents();
+        ASSERT_EQ(w.d->selBorderIndex(), -1);
+        EXPECT_FALSE(panel->applyToAllButton()->isEnabled()) << "Apply to All stays on with nothing selected";
+        EXPECT_FALSE(panel->shadowBlurSlider()->isEnabled());
+        EXPECT_FALSE(panel->shadowColorWell()->isEnabled());
+    }
+}

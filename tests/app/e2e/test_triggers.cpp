@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "app/MainWindow.h"
 #include "app/QKCalendarCtrlView/QKCalendarViewCtrler.h"
@@ -40,6 +43,7 @@
 #include "app/QKNewTemplateWindow.h"
 #include "app/QKTabView.h"
 #include "app/QKTemplateShowCtrl.h"
+#include "app/QKiPhoto/QKMatterBrowserModel.h"
 #include "app/QKiPhoto/QKMatterCtrl.h"
 #include "canvas/AppDelegate.h"
 #include "canvas/QKButton.h"
@@ -543,6 +547,54 @@ TEST_F(Triggers, AddPhotosShowsThePhotosAndAddsAFileOnce)
     EXPECT_EQ(catalogue->getMatterCount(), before + 1);
     EXPECT_EQ(selectedPhotos(), QList<qint64>{before});
     EXPECT_EQ(told, QStringList{file});
+}
+
+// A photo dragged from the photo browser onto a slot hands the keyboard to
+// the canvas, as a click there would: the arrow keys and Ctrl+C then act on
+// the slot it filled, not on the browser.
+TEST_F(Triggers, APhotoDroppedOnTheCanvasHandsItTheKeyboard)
+{
+    QKMatterCtrl* photos = nullptr;
+    for (QKViewCtrl* p : d->tempCtrlArr())
+        photos = photos ? photos : dynamic_cast<QKMatterCtrl*>(p);
+    ASSERT_TRUE(photos && photos->view());
+    const QString file = tessaly::test::freshDir("drop-keyboard") + "/lake.jpg";
+    ASSERT_TRUE(QFile::copy(samplePhotoPath(), file));
+    photos->setOpenPanel([&](QWidget*, const QString&, const QStringList&,
+                             std::function<void(bool, const QList<QUrl>&)> done) {
+        done(true, {QUrl::fromLocalFile(file)});
+    });
+    QTest::mouseClick(window.addPhotosButton(), Qt::LeftButton);
+    ASSERT_EQ(photos->selectionIndexes().size(), 1);
+    const QModelIndex cell = photos->browserModel()->index(int(photos->selectionIndexes().first()));
+    // The drag begins with a press on the photo, which gives its browser the keyboard.
+    QKImageBrowserView* browser = photos->ikMatterView();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->visualRect(cell).center());
+    ASSERT_EQ(QApplication::focusWidget(), browser);
+    std::unique_ptr<QMimeData> data(photos->browserModel()->mimeData({cell}));
+    ASSERT_TRUE(data);
+
+    const qint64 slot = firstPhotoSlot();
+    ASSERT_GE(slot, 0);
+    QKOpenGLView* canvas = window.collageShowView();
+    const QPoint at = canvas->mapFrom(&window, windowPointOfElement(slot));
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &drop);
+    QApplication::processEvents();
+    ASSERT_NE(slotAt(slot)->resourceLayout(), nullptr) << "the photo did not reach the slot";
+    ASSERT_EQ(d->selBorderIndex(), slot);
+    EXPECT_EQ(QApplication::focusWidget(), canvas);
+
+    const double x = slotAt(slot)->resourcePos().origin.x;
+    press(*this, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_GT(slotAt(slot)->resourcePos().origin.x, x) << "Right did not move the slot";
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    press(*this, Qt::Key_C);
+    EXPECT_TRUE(d->openGLViewCanPaste(canvas)) << "Ctrl+C did not copy the slot";
 }
 
 // A click on a button floating over the canvas leaves the keyboard with the

@@ -14,7 +14,9 @@
 
 #include <functional>
 
+#include "app/QKBackgroundViewCtrl.h"
 #include "app/QKCategoryTreeModel.h"
+#include "app/QKClipArtCtrl.h"
 #include "app/QKInternalVersonCtrl.h"
 #include "app/QKLayoutViewCtrl.h"
 #include "app/QKNewTemplateWindow.h"
@@ -361,6 +363,43 @@ TEST_F(OpenTemplate, TheBorderPanelFollowsAThumbnailChangeOfTheOpenTemplate)
     EXPECT_EQ(posted->getBorderRectByIndex(0), QRectF(80, 60, 400, 300));
 }
 
+// The background and clip-art panels, like the border panel, work on the
+// template that is open now: after a thumbnail change of the open themes
+// template (Themes_Baby_Party becomes Themes_Baby_Party_1) they name the
+// renamed template.
+TEST_F(OpenTemplate, TheBackgroundAndClipArtPanelsFollowAThumbnailChangeOfTheOpenTemplate)
+{
+    storeCategories({"Party"});
+    auto templ = makeTemplate(QStringLiteral("Themes_Baby_Party"), QStringLiteral("Party"));
+    templ->setCategory(1);
+    ASSERT_TRUE(QKResourceMgr::shareResourceMgr()->addTemplateByTemplate(templ));
+    const QString folder = tessaly::test::freshDir("panels-follow");
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(folder + "/picture.png"));
+    makeWindow();
+    clickCategory("Party");
+    clickTemplate("Themes_Baby_Party");
+    ASSERT_EQ(openIdentify(), "Themes_Baby_Party");
+
+    templateContextMenu("Themes_Baby_Party", QStringLiteral("Change Thumbnail"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            QObject::disconnect(dialog, &QFileDialog::finished, nullptr, nullptr);
+            dialog->close();
+        }
+    panel->importPanelDidEnd(true, {QUrl::fromLocalFile(folder + "/picture.png")});
+    ASSERT_EQ(openIdentify(), "Themes_Baby_Party_1");
+
+    QKClipArtCtrl* clipArt = nullptr;
+    for (QKViewCtrl* ctrl : d->elementCtrlArr())
+        clipArt = clipArt ? clipArt : qobject_cast<QKClipArtCtrl*>(ctrl);
+    ASSERT_NE(clipArt, nullptr) << "a themes template is open, its clip-art panel is not";
+    ASSERT_NE(clipArt->view(), nullptr);
+    EXPECT_EQ(clipArt->templateIdentify(), "Themes_Baby_Party_1");
+    EXPECT_EQ(d->bgCtrl()->templateIdentify(), "Themes_Baby_Party_1");
+}
+
 // The panel renames the open template and its category in the library; a
 // Save of the collage afterwards keeps both and stores the edit.
 TEST_F(OpenTemplate, SaveKeepsTheNameAndCategoryGivenInThePanel)
@@ -484,5 +523,48 @@ TEST_F(OpenTemplate, BlankNamesAreRefused)
         const auto read = reread();
         ASSERT_EQ(read->getTemplateCount(), before + 1);
         EXPECT_EQ(read->getTemplateByIndex(before)->resourceName(), "templateName");
+    }
+}
+
+// The open template, selected again when its category shows once more, is
+// scrolled into the browser's sight: after the user came back from another
+// category, and after a rename of the category shown, which lists it anew.
+TEST_F(OpenTemplate, TheBrowserShowsTheOpenTemplateWhenItIsSelectedAgain)
+{
+    storeCategories({"Far", "Near"});
+    for (int i = 0; i < 12; ++i)
+        addUserTemplate(QStringLiteral("FarT%1").arg(i, 2, 10, QLatin1Char('0')), "Far");
+    addUserTemplate("NearT", "Near");
+    makeWindow();
+    clickCategory("Far");
+    clickTemplate("FarT11");
+    ASSERT_EQ(openIdentify(), "FarT11");
+    QKImageBrowserView* browser = panel->ikViewTemplate();
+
+    const struct {
+        const char* operation;
+        std::function<void()> run;
+    } cases[] = {
+        {"another category and back",
+         [&] {
+             clickCategory("Near");
+             clickCategory("Far");
+         }},
+        {"the category shown renamed",
+         [&] { panel->outlineView_setObjectValue_byItem("Farther", panel->categoryNamed("Far")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        // The user scrolled up to the first templates meanwhile.
+        browser->scrollToTop();
+        QApplication::processEvents();
+        ASSERT_FALSE(browser->viewport()->rect().intersects(browser->visualRect(browser->model()->index(11, 0))))
+            << "the browser has room for every template; the test shows nothing";
+        c.run();
+        QApplication::processEvents();
+        ASSERT_EQ(selectedIdentify(), "FarT11");
+        const QModelIndex selected = browser->model()->index(int(positionOf("FarT11")), 0);
+        EXPECT_TRUE(browser->viewport()->rect().contains(browser->visualRect(selected)))
+            << "the selected template lies outside the browser's view";
     }
 }

@@ -255,12 +255,16 @@ TEST_F(MouseTest, DeleteRemovesElementsAndScenesHighestFirst)
     EXPECT_TRUE(c.bEdit());
 }
 
+// The calendar panel lets go of the calendar before it leaves the document;
+// then the panels hear that nothing is selected any more.
 TEST_F(MouseTest, DeletingACalendarTellsTheCalendarPanelFirst)
 {
     click({700, 100});
     NoticeLog notices;
     c.removeBorderAt_sender({}, &view);
-    EXPECT_EQ(notices.posts, QStringList{QStringLiteral("QKCalendarSelectChangedNotification:NO")});
+    EXPECT_EQ(notices.posts, (QStringList{QStringLiteral("QKCalendarSelectChangedNotification:NO"),
+                                          QStringLiteral("QKSelectBorderChangedNotification:none"),
+                                          QStringLiteral("QKCalendarSelectChangedNotification:NO")}));
     EXPECT_EQ(count(), 3);
 }
 
