@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csetjmp>
 #include <memory>
@@ -230,6 +231,8 @@ QImage readPngScaled(QIODevice* device, QSize size)
     return out;
 }
 
+std::atomic<ImageDecode::ReadObserver> readObserver{nullptr};
+
 // ---------------------------------------------------------------- headers
 
 // Byte 28 of a PNG, the IHDR chunk's interlace method, right after the
@@ -271,6 +274,11 @@ bool jpegProgressive(QIODevice* device)
 }
 
 } // namespace
+
+void ImageDecode::setReadObserver(ReadObserver observer)
+{
+    readObserver.store(observer);
+}
 
 QSize ImageDecode::wholeSize(const EncodedPicture& picture)
 {
@@ -350,6 +358,8 @@ QImage ImageDecode::read(const EncodedPicture& picture, QSize wanted, QSize* upr
         *uprightSize = QSize();
     if (picture.isNull())
         return {};
+    if (const ReadObserver observer = readObserver.load())
+        observer(picture, wanted);
     std::unique_ptr<QIODevice> device = openDevice(picture);
     if (!device)
         return {};

@@ -50,6 +50,12 @@ public:
     // picture `read` takes straight at the size asked, and for one whose
     // header cannot be read.
     static bool readsWhole(const EncodedPicture& picture);
+
+    // Called on the decoding thread as every `read` starts, with the picture
+    // and the size asked; null for none. Lets a test see which thread decodes
+    // what.
+    using ReadObserver = void (*)(const EncodedPicture& picture, QSize wanted);
+    static void setReadObserver(ReadObserver observer);
 };
 
 } // namespace platform

@@ -1,11 +1,8 @@
 // Commands that used to fail in silence: each failure is shown on the main
 // window with its reason, where the user started the command.
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
-#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -21,6 +18,7 @@
 #include "model/QKResourceFlyWeight.h"
 #include "model/vocabulary/QKPasteboard.h"
 #include "platform/Paths.h"
+#include "tests/app/collage/CollageWindow.h"
 #include "tests/app/safekeeping/SafekeepingFixture.h"
 #include "tests/support/PeakMemory.h"
 
@@ -590,24 +588,6 @@ TEST_F(Safekeeping, PicturesReadWholeAreBoundedAtImport)
     }
 }
 
-namespace {
-
-// Drops what a drag from one of the application's own browsers carries on
-// the canvas at a template point.
-void dropOnCanvas(MainWindow& window, AppDelegate& d, QKPasteboard& drag, const platform::Point& at)
-{
-    std::unique_ptr<QMimeData> data(drag.takeMimeData());
-    const platform::Point v = d.changeAffineTransform().apply(at);
-    const QPoint point =
-        (QPointF(v.x, window.collageShowView()->frameSize().height - v.y) * d.imageScaling()).toPoint();
-    QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.collageShowView(), &enter);
-    QDropEvent drop(QPointF(point), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.collageShowView(), &drop);
-}
-
-} // namespace
-
 // Pictures whose files went away (or were damaged) after they were added:
 // placing one says so, and so does every output of a collage that shows one,
 // which writes nothing rather than an output without it.
@@ -638,7 +618,7 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
 
     QKPasteboard first = QKPasteboard::dragPasteboard();
     first.setMatterIdentifies({shown});
-    dropOnCanvas(*window, *d, first, {250, 200});
+    collage_test::dropOnCanvas(*window, *d, first, {250, 200});
     ASSERT_TRUE(slotPhoto(*d));
     ASSERT_EQ(slotPhoto(*d)->resourceID(), shown);
     EXPECT_TRUE(side->alerts.isEmpty()) << side->alerts.join("\n").toStdString();
@@ -648,7 +628,7 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
     ASSERT_TRUE(QFile::remove(storeFile(frame, 3)));
     QKPasteboard second = QKPasteboard::dragPasteboard();
     second.setMatterIdentifies({damaged});
-    dropOnCanvas(*window, *d, second, {250, 200});
+    collage_test::dropOnCanvas(*window, *d, second, {250, 200});
     ASSERT_EQ(side->alerts.size(), 1);
     EXPECT_TRUE(side->alerts[0].contains("\"damaged\" could not be placed")) << side->alerts[0].toStdString();
     EXPECT_EQ(slotPhoto(*d)->resourceID(), shown) << "the slot is as it was";
@@ -656,7 +636,7 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
     const qint64 elements = d->collageInstance()->borderCountOfTemplate();
     QKPasteboard third = QKPasteboard::dragPasteboard();
     third.setFrameIdentify(frame);
-    dropOnCanvas(*window, *d, third, {500, 400});
+    collage_test::dropOnCanvas(*window, *d, third, {500, 400});
     ASSERT_EQ(side->alerts.size(), 1);
     EXPECT_TRUE(side->alerts[0].contains("could not be placed")) << side->alerts[0].toStdString();
     EXPECT_EQ(d->collageInstance()->borderCountOfTemplate(), elements);
