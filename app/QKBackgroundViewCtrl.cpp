@@ -6,7 +6,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +26,7 @@
 #include "model/QKTemplate.h"
 #include "model/vocabulary/QKNotifications.h"
 #include "platform/Log.h"
+#include "platform/image/DecodeCheck.h"
 
 namespace {
 
@@ -35,25 +35,6 @@ const char kPatternBrowser[] = "pattern_bg";
 
 // The side of a browser cell, in points.
 constexpr int kCellSide = 40;
-
-// Whether the file decodes as a picture. The catalogue copies whatever it is
-// given; a file that only pretends to be a picture would become an item
-// that never shows and never draws.
-bool isReadablePicture(const QString& path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        return false;
-    const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty()) {
-        // A small decode is enough to find a broken file, and fast for big ones.
-        QSize probe = size;
-        probe.scale(64, 64, Qt::KeepAspectRatio);
-        reader.setScaledSize(probe.expandedTo(QSize(1, 1)));
-    }
-    return !reader.read().isNull();
-}
 
 int catalogueCount(std::int32_t type)
 {
@@ -582,7 +563,10 @@ void QKBackgroundViewCtrl::addCheckedResource(const QUrl& url, std::int32_t type
     // Folders and other kinds of file are skipped as the base class does.
     if (info.isDir() || !QKResourceMgr::supportFormat(type).contains(info.suffix().toLower()))
         return;
-    if (!isReadablePicture(info.filePath())) {
+    // The catalogue copies whatever it is given; a file that only pretends to
+    // be a picture, or one too large to be read whole as a background is
+    // drawn, would become an item that never shows and never draws.
+    if (!platform::isDecodableImage(info.filePath(), nullptr, platform::DecodeUse::Whole)) {
         platform::logWarning(platform::lcApp(),
                              QStringLiteral("Not added, not a readable picture: %1").arg(info.filePath()));
         m_unreadable.append(info.filePath());

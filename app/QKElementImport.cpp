@@ -3,13 +3,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPointer>
 
 #include "app/QKFileDialogFit.h"
 #include "model/QKResourceMgr.h"
 #include "model/vocabulary/QKLocalizedString.h"
+#include "platform/image/DecodeCheck.h"
 
 QKElementImport::OpenPanel QKElementImport::fileDialogOpenPanel()
 {
@@ -63,13 +63,6 @@ QKElementImport::ReportUnreadable QKElementImport::alertReporter()
     };
 }
 
-bool QKElementImport::isReadablePicture(const QString& path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return !reader.read().isNull();
-}
-
 QList<QUrl> QKElementImport::withoutUnreadablePictures(const QList<QUrl>& urls, std::int32_t type,
                                                        QStringList* unreadable)
 {
@@ -79,7 +72,8 @@ QList<QUrl> QKElementImport::withoutUnreadablePictures(const QList<QUrl>& urls, 
         const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
         const QFileInfo info(path);
         if (!url.isEmpty() && info.isFile() && formats.contains(info.suffix().toLower()) &&
-            !isReadablePicture(path)) {
+            // Library pictures are drawn from their whole picture.
+            !platform::isDecodableImage(path, nullptr, platform::DecodeUse::Whole)) {
             if (unreadable)
                 unreadable->append(path);
             continue;

@@ -30,9 +30,8 @@ public:
     // A warning alert listing the files.
     static ReportUnreadable alertReporter();
 
-    // Whether the file decodes as a picture.
-    static bool isReadablePicture(const QString& path);
-    // `urls` without the files of an extension of `type` that do not decode;
-    // those go to `unreadable`. Folders and other files stay: adding skips them.
+    // `urls` without the files of an extension of `type` that do not decode,
+    // or are too large to be read whole as a library picture is
+    // (platform::isDecodableImage); those go to `unreadable`. Folders and other files stay: adding skips them.
     static QList<QUrl> withoutUnreadablePictures(const QList<QUrl>& urls, std::int32_t type, QStringList* unreadable);
 };

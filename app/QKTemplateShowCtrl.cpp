@@ -1328,8 +1328,9 @@ void QKTemplateShowCtrl::resourceAddCancel()
 bool QKTemplateShowCtrl::acceptsResourceFile(const QString& path)
 {
     // The catalogue copies whatever it is given; a file that is gone or is no
-    // picture would become a thumbnail that shows another one.
-    return platform::isDecodableImage(path);
+    // picture would become a thumbnail that shows another one. Thumbnails are
+    // read whole.
+    return platform::isDecodableImage(path, nullptr, platform::DecodeUse::Whole);
 }
 
 void QKTemplateShowCtrl::imageViewJumpToIndex(qint64 position)

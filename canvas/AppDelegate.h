@@ -120,6 +120,9 @@ public:
     static platform::Rect drawRectForShadow(const std::shared_ptr<QKTemplateElement>& element);
     // Re-renders the scene of element `index`; -1 refreshes the background.
     void changeTextureAt(qint64 index);
+    // Re-renders the scenes of the slots whose photo's picture has come from
+    // its decode on a worker thread (QKPhotoPictureDidArriveNotification).
+    void photoPicturesArrived();
     // Appends a scene for element `index` (just appended to the document).
     void addTextureAt(qint64 index);
     // Repositions the scene of element `index` from the element under the

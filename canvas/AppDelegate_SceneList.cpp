@@ -47,7 +47,7 @@ std::vector<QImage> elementPictures(const std::shared_ptr<QKTemplate>& templ,
         (slot && !repeated ? parallel : serial).push_back(i + 1);
     }
     const auto make = [&](size_t k) {
-        pictures[k] = k == 0 ? templ->backgroundImage() : elements[k - 1]->borderImage();
+        pictures[k] = k == 0 ? templ->backgroundImage() : elements[k - 1]->canvasImage();
     };
     QtConcurrent::blockingMap(parallel, make);
     for (size_t k : serial)
@@ -100,6 +100,8 @@ void AppDelegate::registerCanvasNotifications()
         QKTemplateDidChangeSelectedNotification, [this](const QString& identify) { templateChanged(identify); }));
     _canvasObservers.append(center.addObserver<int>(QKScalingDidChangedNotification,
                                                     [this](const int& command) { scaleDidChanged(command); }));
+    _canvasObservers.append(
+        center.addObserver(QKPhotoPictureDidArriveNotification, [this] { photoPicturesArrived(); }));
     registerPanelNotifications();
     registerDropNotifications();
 }
@@ -203,7 +205,26 @@ void AppDelegate::changeTextureAt(qint64 index)
     m_collageShowView->setSceneRotateAngleAt(scene, geometry.angle);
     m_collageShowView->setSceneRotatePositionAt(scene, geometry.rotatePosition);
     m_collageShowView->setScenePositionAt(scene, geometry.position);
-    m_collageShowView->updateSceneTextureAt(scene, _collageInstance->borderLayoutAt(index)->borderImage());
+    m_collageShowView->updateSceneTextureAt(scene, _collageInstance->borderLayoutAt(index)->canvasImage());
+}
+
+void AppDelegate::photoPicturesArrived()
+{
+    if (!_collageInstance || !m_collageShowView)
+        return;
+    // Several pictures that come together are all taken by the first post.
+    bool changed = false;
+    const qint64 count = _collageInstance->borderCountOfTemplate();
+    for (qint64 i = 0; i < count; ++i) {
+        const auto slot = std::dynamic_pointer_cast<TSYBorderLayout>(_collageInstance->borderLayoutAt(i));
+        const std::shared_ptr<QKResourceLayout> photo = slot ? slot->resourceLayout() : nullptr;
+        if (photo && photo->pictureArrived()) {
+            changeTextureAt(i);
+            changed = true;
+        }
+    }
+    if (changed)
+        m_collageShowView->setNeedsDisplay(true);
 }
 
 void AppDelegate::openGLViewNeedsTextures(QKCanvasViewInterface*)
@@ -227,7 +248,7 @@ void AppDelegate::addTextureAt(qint64 index)
     QKSceneDescription scene;
     scene.sceneRotateAngle = static_cast<float>(geometry.angle);
     scene.scenePosition = geometry.position;
-    scene.sceneTexture = _collageInstance->borderLayoutAt(index)->borderImage();
+    scene.sceneTexture = _collageInstance->borderLayoutAt(index)->canvasImage();
     m_collageShowView->addScene(scene, geometry.rotatePosition);
     // The description carries single precision; the scene keeps the exact angle.
     m_collageShowView->setSceneRotateAngleAt(m_collageShowView->scenesCount() - 1, geometry.angle);

@@ -1,15 +1,21 @@
 #include "model/QKResourceLayout.h"
 
+#include <QCoreApplication>
+#include <QMutex>
 #include <QSizeF>
+#include <QThreadPool>
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "model/QKImageEffect/QKImageEffect.h"
 #include "model/QKRedEyeMover/QKRedEyeMover.h"
 #include "model/QKResource.h"
 #include "model/QKResourceFlyWeight.h"
+#include "model/vocabulary/QKNotifications.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/image/ImageDecode.h"
 #include "platform/image/ImageOrientation.h"
 #include "platform/image/YUpCanvas.h"
@@ -76,6 +82,87 @@ QSize renderSize(double w, double h)
 }
 
 } // namespace
+
+struct QKResourceLayout::BackgroundDecode {
+    struct Request {
+        QString identify;
+        QSize wanted;
+        bool operator==(const Request&) const = default;
+    };
+
+    mutable QMutex mutex;
+    // The decode on its way (one at a time), and the one the last drawing
+    // asked for: none once a drawing had what it needed.
+    std::optional<Request> running;
+    std::optional<Request> wanted;
+    // The picture of the decode that came for the request still wanted, until
+    // a drawing takes it; null when the decode failed.
+    std::optional<Request> arrivedFor;
+    QImage arrived;
+    QSize arrivedFull;
+    // A decode that failed is not asked for again.
+    std::optional<Request> failed;
+
+    // Starts decoding `request` on a worker thread; the mutex is held.
+    static void start(const std::shared_ptr<BackgroundDecode>& state, const Request& request);
+    // On the main thread, once the decode of `request` ended.
+    static void ended(const std::weak_ptr<BackgroundDecode>& weak, const Request& request, const QImage& image,
+                      QSize full, bool skipped);
+};
+
+void QKResourceLayout::BackgroundDecode::start(const std::shared_ptr<BackgroundDecode>& state, const Request& request)
+{
+    state->running = request;
+    const std::weak_ptr<BackgroundDecode> weak = state;
+    QThreadPool::globalInstance()->start([weak, request] {
+        bool skipped = false;
+        if (const std::shared_ptr<BackgroundDecode> alive = weak.lock()) {
+            // Asked for a size no drawing wants any more by the time its
+            // turn comes (the slot was resized on): not decoded at all.
+            const QMutexLocker lock(&alive->mutex);
+            skipped = alive->wanted != request;
+        } else {
+            return; // the photo left its slot
+        }
+        QImage image;
+        QSize full;
+        if (!skipped)
+            image = QKResourceFlyWeight::resourceFlyWeight()->getFlyWeight_resourceType_fittingSize(
+                request.identify, kQKResourceTypeMatter, request.wanted, &full);
+        // An application on its way out has no main loop left to hand to.
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application, [weak, request, image, full, skipped] { ended(weak, request, image, full, skipped); },
+            Qt::QueuedConnection);
+    });
+}
+
+void QKResourceLayout::BackgroundDecode::ended(const std::weak_ptr<BackgroundDecode>& weak, const Request& request,
+                                               const QImage& image, QSize full, bool skipped)
+{
+    const std::shared_ptr<BackgroundDecode> state = weak.lock();
+    if (!state)
+        return; // the photo left its slot: nobody shows this picture
+    bool arrived = false;
+    {
+        const QMutexLocker lock(&state->mutex);
+        state->running.reset();
+        if (!skipped && state->wanted == request) {
+            state->arrivedFor = request;
+            state->arrived = image;
+            state->arrivedFull = full;
+            arrived = true;
+        } else if (state->wanted && state->failed != state->wanted) {
+            // A newer size was asked for meanwhile: this picture is dropped
+            // and that one decoded.
+            start(state, *state->wanted);
+        }
+    }
+    if (arrived)
+        QKNotificationCenter().post(QString::fromLatin1(QKPhotoPictureDidArriveNotification));
+}
 
 QKResourceLayout::QKResourceLayout() = default;
 QKResourceLayout::~QKResourceLayout() = default;
@@ -251,6 +338,69 @@ QKResourceLayout::PlacedKey QKResourceLayout::placedKey(QSize size) const
 
 QImage QKResourceLayout::drawResourceLayout(double unused)
 {
+    return drawResourceLayout(unused, PictureDecode::Wait);
+}
+
+bool QKResourceLayout::pictureArrived() const
+{
+    if (!_background)
+        return false;
+    const QMutexLocker lock(&_background->mutex);
+    return _background->arrivedFor.has_value();
+}
+
+bool QKResourceLayout::pictureAwaited() const
+{
+    if (!_background)
+        return false;
+    const QMutexLocker lock(&_background->mutex);
+    return _background->wanted && _background->failed != _background->wanted;
+}
+
+void QKResourceLayout::takeArrivedPicture(QSize wanted)
+{
+    if (!_background)
+        return;
+    const QMutexLocker lock(&_background->mutex);
+    if (!_background->arrivedFor)
+        return;
+    const BackgroundDecode::Request request = *std::exchange(_background->arrivedFor, std::nullopt);
+    const QImage image = std::exchange(_background->arrived, QImage());
+    // Decoded for another photo or another size than this drawing's: stale.
+    if (request != BackgroundDecode::Request{_resourceID, wanted})
+        return;
+    if (image.isNull()) {
+        _background->failed = request;
+        return;
+    }
+    _cacheImage = image;
+    _pictureSize = _background->arrivedFull;
+}
+
+void QKResourceLayout::decodeInBackground(QSize wanted)
+{
+    if (!_background)
+        _background = std::make_shared<BackgroundDecode>();
+    const QMutexLocker lock(&_background->mutex);
+    const BackgroundDecode::Request request{_resourceID, wanted};
+    _background->wanted = request;
+    // While one decode is on its way, the size wanted when it ends is
+    // decoded next: a resize asks for many sizes and gets the last.
+    if (_background->running || _background->failed == request)
+        return;
+    BackgroundDecode::start(_background, request);
+}
+
+void QKResourceLayout::noPictureWanted()
+{
+    if (!_background)
+        return;
+    const QMutexLocker lock(&_background->mutex);
+    _background->wanted.reset();
+}
+
+QImage QKResourceLayout::drawResourceLayout(double unused, PictureDecode decode)
+{
     Q_UNUSED(unused);
     if (_resourceID.isEmpty())
         return createEffect(QImage());
@@ -267,19 +417,26 @@ QImage QKResourceLayout::drawResourceLayout(double unused)
     else if (isUprightOrHalfTurn(d))
         wanted = out;
 
+    takeArrivedPicture(wanted);
     // Decoded again only when the picture held is too small for this drawing
     // (while the file has more pixels), or far larger than it needs.
-    QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
     const QSize have = _cacheImage.size();
     const QSize need = platform::ImageDecode::decodeSize(_pictureSize, wanted);
     const bool tooSmall = _cacheImage.isNull() || have.width() < need.width() || have.height() < need.height();
     const bool tooLarge = !_cacheImage.isNull() && wanted.isValid() && !wanted.isEmpty()
         && have.width() > 2 * wanted.width() && have.height() > 2 * wanted.height();
-    if (tooSmall || tooLarge) {
+    // Without an application object no main loop hands a picture back.
+    const bool background = decode == PictureDecode::InBackground && QCoreApplication::instance();
+    if ((tooSmall || tooLarge) && background) {
+        decodeInBackground(wanted);
+    } else if (tooSmall || tooLarge) {
         QSize full;
+        QKResourceFlyWeight* store = QKResourceFlyWeight::resourceFlyWeight();
         _cacheImage = store->getFlyWeight_resourceType_fittingSize(_resourceID, kQKResourceTypeMatter, wanted, &full);
         if (!_cacheImage.isNull())
             _pictureSize = full;
+    } else if (background) {
+        noPictureWanted();
     }
     if (_cacheImage.isNull())
         return QImage();

@@ -21,9 +21,25 @@
 // and `_cacheImage` for its frame or clip-art picture. On a placed photo the
 // shadow fields are carried, copied and archived but never drawn.
 //
-// Main thread only.
+// Main thread only, except the drawings marked otherwise. A picture decoded
+// in the background is handed back on the main thread.
 class QKResourceLayout : public platform::Codable {
 public:
+    // How a drawing gets the photo's picture when the one it holds is not
+    // decoded at the size the drawing needs.
+    enum class PictureDecode {
+        // Decoded on the drawing's thread before the drawing returns: the
+        // outputs, which need the finished picture.
+        Wait,
+        // Decoded on a worker thread; meanwhile the drawing uses the picture
+        // it holds (an earlier decode, scaled) or none, and once the picture
+        // has come QKPhotoPictureDidArriveNotification is posted on the main
+        // thread for the next drawing to take it. The canvas, which draws on
+        // the main thread. Without an application object (no main loop to
+        // hand the picture back on) this is Wait.
+        InBackground,
+    };
+
     // Only the parity of each count affects drawing.
     struct FlipCount {
         std::int64_t vFlipCount = 0;
@@ -68,9 +84,18 @@ public:
     // kMaxRenderSide. The argument is ignored.
     //
     // The picture is decoded at the size it is drawn (never larger than its
-    // file) and kept at that size: a later, larger drawing decodes it again.
-    // Safe on a worker thread while nothing else uses this object.
+    // file) and kept at that size: a later, larger drawing decodes it again,
+    // as `decode` says (Wait for this form). Safe on a worker thread while
+    // nothing else uses this object.
     QImage drawResourceLayout(double unused = 0);
+    QImage drawResourceLayout(double unused, PictureDecode decode);
+    // A picture decoded in the background has come and waits for the next
+    // drawing.
+    bool pictureArrived() const;
+    // The last drawing asked for a picture in the background that no drawing
+    // has taken yet (on its way, or come): the drawing showed less than the
+    // photo. False once that decode failed.
+    bool pictureAwaited() const;
 
     // Rotation by `degree` about the origin; the rectangle is ignored.
     static platform::AffineTransform rotateCGTranformWith_withDegree(const platform::Rect& rect, std::int64_t degree);
@@ -187,4 +212,18 @@ private:
         QImage corrected; // null when nothing was corrected
     };
     std::optional<RedEyeResult> _redEye;
+
+    // The pictures asked of worker threads; shared with them, so that a
+    // decode that ends after this object is gone finds nobody to hand to.
+    struct BackgroundDecode;
+    std::shared_ptr<BackgroundDecode> _background;
+    // Takes a picture decoded in the background for this identify and
+    // `wanted`; one for anything else is stale and dropped.
+    void takeArrivedPicture(QSize wanted);
+    // Asks for the picture at `wanted` in the background, unless it is on its
+    // way already or failed before.
+    void decodeInBackground(QSize wanted);
+    // The drawing has what it needs: a decode still on its way is dropped
+    // when it comes.
+    void noPictureWanted();
 };

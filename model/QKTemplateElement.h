@@ -30,6 +30,10 @@ public:
 
     // The element's picture as the canvas shows it.
     virtual QImage borderImage() = 0;
+    // The same, for the canvas drawing on the main thread: a photo whose
+    // picture is not decoded at the size it is shown is decoded on a worker
+    // thread meanwhile (QKResourceLayout::PictureDecode::InBackground).
+    virtual QImage canvasImage() { return borderImage(); }
 
     // A copy owned by the caller. (Named apart from the slot's and the placed
     // photo's own clone(), whose results are their own classes.)

@@ -114,6 +114,7 @@ public:
     // picture at (20, 20) when it has a shadow outside photo mode. Null for a
     // category other than 0 and 1 without shadow.
     QImage borderImage() override;
+    QImage canvasImage() override;
     std::shared_ptr<QKTemplateElement> cloneElement() const override;
     QString borderID() const override { return _borderLayoutID; }
 
@@ -177,9 +178,12 @@ private:
     struct FillCache {
         QImage picture;
         FillKind kind = FillKind::None;
+        // Drawn while the photo's picture was still on its way.
+        bool awaited = false;
     };
 
-    QImage fillPictureFor(FillCache& cache);
+    QImage slotImage(PictureDecode decode);
+    QImage fillPictureFor(FillCache& cache, PictureDecode decode);
     QImage fetchArtPicture();
     QImage fetchMaskPicture();
     QImage composeMask() const;

@@ -168,14 +168,21 @@ QImage TSYBorderLayout::fetchMaskPicture()
     return _currentMsk;
 }
 
-QImage TSYBorderLayout::fillPictureFor(FillCache& cache)
+QImage TSYBorderLayout::fillPictureFor(FillCache& cache, PictureDecode decode)
 {
     if (_resourceLayout) {
-        // A photo whose rectangle was resized since it was drawn is drawn again.
+        // A photo whose rectangle was resized since it was drawn is drawn
+        // again, and so is one whose picture has come since, or one drawn
+        // without its picture for a caller who waits for it.
         const QSize wanted = pixelSize(_resourceLayout->resourcePos().size);
         if (cache.kind != FillKind::Photo || cache.picture.isNull() || cache.picture.size() != wanted
-            || _resourceLayout->bImageStatusChanged()) {
-            cache.picture = _resourceLayout->drawResourceLayout(0);
+            || _resourceLayout->bImageStatusChanged() || _resourceLayout->pictureArrived()
+            || (cache.awaited && decode == PictureDecode::Wait)) {
+            cache.picture = _resourceLayout->drawResourceLayout(0, decode);
+            cache.awaited = decode == PictureDecode::InBackground && _resourceLayout->pictureAwaited();
+            // Until its first picture comes, the photo shows as an empty slot does.
+            if (cache.picture.isNull() && cache.awaited)
+                cache.picture = fillImage(_resourceLayout->resourcePos().size);
             cache.kind = FillKind::Photo;
         }
     } else {
@@ -190,12 +197,12 @@ QImage TSYBorderLayout::fillPictureFor(FillCache& cache)
 
 QImage TSYBorderLayout::resourceFillPicture()
 {
-    return fillPictureFor(_ciimageFillPic);
+    return fillPictureFor(_ciimageFillPic, PictureDecode::Wait);
 }
 
 QImage TSYBorderLayout::fillPicture()
 {
-    return fillPictureFor(_cacheFillPic);
+    return fillPictureFor(_cacheFillPic, PictureDecode::Wait);
 }
 
 QImage TSYBorderLayout::borderCacheImage()
@@ -330,18 +337,28 @@ QImage TSYBorderLayout::editingLook(const QImage& photoPicture, const QImage& sl
 
 QImage TSYBorderLayout::borderImage()
 {
+    return slotImage(PictureDecode::Wait);
+}
+
+QImage TSYBorderLayout::canvasImage()
+{
+    return slotImage(PictureDecode::InBackground);
+}
+
+QImage TSYBorderLayout::slotImage(PictureDecode decode)
+{
     const bool hasPhoto = _resourceLayout != nullptr;
     const bool photoMode = _borderDrawType == kPhotoMode;
     QImage chosen;
     if (_borderCategory == kColourBorder) {
-        const QImage fill = resourceFillPicture();
+        const QImage fill = fillPictureFor(_ciimageFillPic, decode);
         if (hasPhoto && photoMode)
             chosen = editingLook(fill, colourBorderLook(fill), kPhotoModeVeil);
         else
             chosen = colourBorderLook(fill);
     } else if (_borderCategory == kArtFrame) {
         if (hasPhoto && photoMode) {
-            const QImage fill = resourceFillPicture();
+            const QImage fill = fillPictureFor(_ciimageFillPic, decode);
             chosen = editingLook(fill, artFrameLook(fill, getMaskImage()), kCanvasVeil);
         } else if (isClipArt()) {
             // The request that fetches the picture hands it over as it is;
@@ -351,7 +368,7 @@ QImage TSYBorderLayout::borderImage()
             const QImage art = fetchArtPicture();
             chosen = fetchedNow ? art : stretched(art, pixelSize(_resourcePosition.size));
         } else {
-            chosen = artFrameLook(resourceFillPicture(), getMaskImage());
+            chosen = artFrameLook(fillPictureFor(_ciimageFillPic, decode), getMaskImage());
         }
     }
 

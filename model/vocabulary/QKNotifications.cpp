@@ -55,6 +55,7 @@ bool QKDeclareNotifications(platform::NotificationCenter& center)
     ok = declare<int>(center, QKScalingDidChangedNotification, ok);
     ok = declareNone(center, QKDeviceDownloadCancel, ok);
     ok = declareNone(center, QKProgressDidDraw, ok);
+    ok = declareNone(center, QKPhotoPictureDidArriveNotification, ok);
     return ok;
 }
 

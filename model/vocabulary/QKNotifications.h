@@ -107,6 +107,10 @@ inline constexpr char QKScalingDidChangedNotification[] = "QKScalingDidChangedNo
 inline constexpr char QKDeviceDownloadCancel[] = "QK_DEVICE_DOWNLOAD_CANCEL";
 // [none] the progress indicator redrew itself.
 inline constexpr char QKProgressDidDraw[] = "QKProgressDidDraw";
+// [none] a photo's picture decoded in the background for the canvas has come:
+// a placed photo answers QKResourceLayout::pictureArrived() until its next
+// drawing takes it.
+inline constexpr char QKPhotoPictureDidArriveNotification[] = "QKPhotoPictureDidArriveNotification";
 
 // Keys of the border and shadow dictionaries; each value is its own name.
 inline constexpr char QKLayoutBorderColor[] = "QKLayoutBorderColor";

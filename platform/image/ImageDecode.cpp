@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csetjmp>
 #include <memory>
@@ -230,7 +231,104 @@ QImage readPngScaled(QIODevice* device, QSize size)
     return out;
 }
 
+std::atomic<ImageDecode::ReadObserver> readObserver{nullptr};
+
+// ---------------------------------------------------------------- headers
+
+// Byte 28 of a PNG, the IHDR chunk's interlace method, right after the
+// signature and the chunk's length and type.
+bool pngInterlaced(QIODevice* device)
+{
+    const QByteArray head = device->read(29);
+    return head.size() == 29 && head.mid(12, 4) == "IHDR" && head.at(28) != 0;
+}
+
+// Whether the JPEG's frame is progressive: its start-of-frame marker, the
+// first one among the segments, is one of the progressive kinds.
+bool jpegProgressive(QIODevice* device)
+{
+    uchar b[4];
+    if (device->read(reinterpret_cast<char*>(b), 2) != 2 || b[0] != 0xff || b[1] != 0xd8)
+        return false;
+    for (;;) {
+        uchar marker = 0;
+        if (!device->getChar(reinterpret_cast<char*>(&marker)) || marker != 0xff)
+            return false;
+        // Any number of 0xff fill bytes may stand before a marker's code.
+        while (marker == 0xff)
+            if (!device->getChar(reinterpret_cast<char*>(&marker)))
+                return false;
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+            continue; // no length
+        if (marker == 0xd8 || marker == 0xd9 || marker == 0xda)
+            return false; // no frame where one must be
+        if (device->read(reinterpret_cast<char*>(b), 2) != 2)
+            return false;
+        const int length = (b[0] << 8) | b[1];
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame)
+            return marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+        if (length < 2 || !device->seek(device->pos() + length - 2))
+            return false;
+    }
+}
+
 } // namespace
+
+void ImageDecode::setReadObserver(ReadObserver observer)
+{
+    readObserver.store(observer);
+}
+
+QSize ImageDecode::wholeSize(const EncodedPicture& picture)
+{
+    if (picture.isNull())
+        return {};
+    std::unique_ptr<QIODevice> device = openDevice(picture);
+    if (!device)
+        return {};
+    QSize size;
+    QByteArray format;
+    {
+        QImageReader reader(device.get());
+        reader.setDecideFormatFromContent(true);
+        size = reader.size();
+        format = reader.format();
+    }
+    if (!size.isValid() || format != "gif" || !device->seek(0))
+        return size;
+    // The logical screen's width and height follow the six bytes of the
+    // signature, little-endian.
+    const QByteArray head = device->read(10);
+    if (head.size() < 10)
+        return size;
+    const auto at = [&head](int i) { return int(uchar(head.at(i))) | (int(uchar(head.at(i + 1))) << 8); };
+    return size.expandedTo(QSize(at(6), at(8)));
+}
+
+bool ImageDecode::readsWhole(const EncodedPicture& picture)
+{
+    if (picture.isNull())
+        return false;
+    std::unique_ptr<QIODevice> device = openDevice(picture);
+    if (!device)
+        return false;
+    QByteArray format;
+    {
+        QImageReader reader(device.get());
+        reader.setDecideFormatFromContent(true);
+        if (!reader.size().isValid())
+            return false;
+        format = reader.format();
+    }
+    if (!device->seek(0))
+        return false;
+    if (format == "png")
+        return pngInterlaced(device.get());
+    if (format == "jpeg" || format == "jpg")
+        return jpegProgressive(device.get());
+    return true;
+}
 
 QSize ImageDecode::decodeSize(QSize full, QSize wanted)
 {
@@ -260,6 +358,8 @@ QImage ImageDecode::read(const EncodedPicture& picture, QSize wanted, QSize* upr
         *uprightSize = QSize();
     if (picture.isNull())
         return {};
+    if (const ReadObserver observer = readObserver.load())
+        observer(picture, wanted);
     std::unique_ptr<QIODevice> device = openDevice(picture);
     if (!device)
         return {};

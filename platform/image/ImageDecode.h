@@ -36,6 +36,26 @@ public:
 
     // The size `read` decodes at for a picture of upright size `full`.
     static QSize decodeSize(QSize full, QSize wanted);
+
+    // The size of the picture a decode of the first image whole makes, from
+    // the header: its stored size, but a GIF's logical screen where that is
+    // larger, since the decoder makes a picture of the whole screen whatever
+    // the size of the image in it. Invalid when the header cannot be read.
+    static QSize wholeSize(const EncodedPicture& picture);
+
+    // Whether every decode holds the whole picture in memory, whatever size
+    // is asked: an interlaced PNG, a progressive JPEG (its coefficients are
+    // kept whole) and every other format (BMP, GIF, TIFF, ...), whose
+    // decoders read the picture whole before it is scaled. False for a
+    // picture `read` takes straight at the size asked, and for one whose
+    // header cannot be read.
+    static bool readsWhole(const EncodedPicture& picture);
+
+    // Called on the decoding thread as every `read` starts, with the picture
+    // and the size asked; null for none. Lets a test see which thread decodes
+    // what.
+    using ReadObserver = void (*)(const EncodedPicture& picture, QSize wanted);
+    static void setReadObserver(ReadObserver observer);
 };
 
 } // namespace platform

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -30,6 +33,7 @@
 #include "model/QKTemplateInstance.h"
 #include "model/TSYBorderLayout.h"
 #include "model/vocabulary/QKNotifications.h"
+#include "model/vocabulary/QKPasteboard.h"
 #include "platform/NotificationCenter.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,6 +46,20 @@ inline QKBaseSetCtrl* basicSettings(AppDelegate* d)
         if (auto* p = dynamic_cast<QKBaseSetCtrl*>(panel))
             return p;
     return nullptr;
+}
+
+// Drops what a drag from one of the application's own browsers carries on
+// the canvas at a template point, as the window system delivers it.
+inline void dropOnCanvas(MainWindow& window, AppDelegate& d, QKPasteboard& drag, const platform::Point& at)
+{
+    std::unique_ptr<QMimeData> data(drag.takeMimeData());
+    const platform::Point v = d.changeAffineTransform().apply(at);
+    const QPoint point =
+        (QPointF(v.x, window.collageShowView()->frameSize().height - v.y) * d.imageScaling()).toPoint();
+    QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.collageShowView(), &enter);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.collageShowView(), &drop);
 }
 
 inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
@@ -122,6 +140,14 @@ struct CollageWindow {
         d->dropImageToBorder_sender_withMouseLoction({identify}, view(),
                                                      d->changeAffineTransform().apply(
                                                          platform::Point{r.midX(), r.midY()}));
+    }
+
+    // Drops the photo at a template point, as a drag from the photo panel does.
+    void dropPhotoOnCanvas(const QString& identify, const platform::Point& at)
+    {
+        QKPasteboard drag = QKPasteboard::dragPasteboard();
+        drag.setMatterIdentifies({identify});
+        dropOnCanvas(window, *d, drag, at);
     }
 
     std::shared_ptr<TSYBorderLayout> slotAt(qint64 index) const

@@ -1,22 +1,24 @@
 // Commands that used to fail in silence: each failure is shown on the main
 // window with its reason, where the user started the command.
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
-#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUrl>
 
+#include "app/QKBackgroundViewCtrl.h"
+#include "app/QKClipArtCtrl.h"
+#include "app/QKLayoutViewCtrl.h"
+#include "app/QKOpenPanelInterface.h"
 #include "app/QKOutImageFormatCtrl.h"
 #include "app/QKiPhoto/QKMatterCtrl.h"
 #include "model/QKMatter.h"
 #include "model/QKResourceFlyWeight.h"
 #include "model/vocabulary/QKPasteboard.h"
 #include "platform/Paths.h"
+#include "tests/app/collage/CollageWindow.h"
 #include "tests/app/safekeeping/SafekeepingFixture.h"
 #include "tests/support/PeakMemory.h"
 
@@ -292,10 +294,40 @@ QByteArray zlibOfZeros(qint64 n)
     return out;
 }
 
+QByteArray le16(quint32 v)
+{
+    const char bytes[2] = {char(v), char(v >> 8)};
+    return QByteArray(bytes, 2);
+}
+
+QByteArray le32(quint32 v)
+{
+    const char bytes[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    return QByteArray(bytes, 4);
+}
+
+// The bytes of the rows of an Adam7-interlaced picture of `rowBytes(width)`
+// bytes a row before filtering: seven passes, each a smaller picture whose
+// rows begin with a filter byte; an empty pass has no rows.
+qint64 adam7Bytes(quint32 width, quint32 height, const std::function<qint64(qint64)>& rowBytes)
+{
+    const int x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
+    const int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+    qint64 total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const qint64 cols = width > quint32(x0[pass]) ? (qint64(width) - x0[pass] + dx[pass] - 1) / dx[pass] : 0;
+        const qint64 rows = height > quint32(y0[pass]) ? (qint64(height) - y0[pass] + dy[pass] - 1) / dy[pass] : 0;
+        if (cols > 0)
+            total += rows * (1 + rowBytes(cols));
+    }
+    return total;
+}
+
 // A PNG of `width` x `height` clear RGBA pixels (8 bits a channel), written
 // chunk by chunk: big pictures cost the test little. With `cutShort`, the
-// pixel data stops after a few bytes.
-QByteArray clearPng(quint32 width, quint32 height, bool cutShort = false)
+// pixel data stops after a few bytes; `interlaced` gives its rows in the
+// seven passes of Adam7.
+QByteArray clearPng(quint32 width, quint32 height, bool cutShort = false, bool interlaced = false)
 {
     static const auto crcTable = [] {
         std::array<quint32, 256> table{};
@@ -318,12 +350,82 @@ QByteArray clearPng(quint32 width, quint32 height, bool cutShort = false)
             crc = crcTable[(crc ^ quint8(ch)) & 0xff] ^ (crc >> 8);
         return be32(quint32(data.size())) + body + be32(crc ^ 0xffffffffu);
     };
-    // 8 bits, RGBA, no interlace.
-    const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    // 8 bits, RGBA.
+    const QByteArray header =
+        be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00", 4) + QByteArray(1, interlaced ? '\x01' : '\x00');
     // Every row: filter type 0, then zeros.
-    const qint64 bytes = qint64(height) * (1 + qint64(width) * 4);
+    const auto rowBytes = [](qint64 pixels) { return pixels * 4; };
+    const qint64 bytes = interlaced ? adam7Bytes(width, height, rowBytes) : qint64(height) * (1 + rowBytes(width));
     const QByteArray pixels = cutShort ? zlibOfZeros(1024).left(8) : zlibOfZeros(bytes);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels) + chunk("IEND", {});
+}
+
+// A black BMP of 8 bits a pixel, run-length coded: every row is runs of 255
+// pixels and a row end, so that a picture of any size is small.
+QByteArray blackRleBmp(quint32 width, quint32 height)
+{
+    QByteArray rows;
+    QByteArray row;
+    for (quint32 left = width; left > 0; left -= std::min<quint32>(left, 255))
+        row += QByteArray(1, char(std::min<quint32>(left, 255))) + QByteArray(1, '\0');
+    row += QByteArray(2, '\0'); // row end
+    for (quint32 y = 0; y < height; ++y)
+        rows += row;
+    rows += QByteArray("\x00\x01", 2); // picture end
+    const QByteArray palette = le32(0) + le32(0xffffff);
+    const quint32 offset = 14 + 40 + quint32(palette.size());
+    const QByteArray info = le32(40) + le32(width) + le32(height) + le16(1) + le16(8) + le32(1) // BI_RLE8
+        + le32(quint32(rows.size())) + le32(2835) + le32(2835) + le32(2) + le32(0);
+    return "BM" + le32(offset + quint32(rows.size())) + le32(0) + le32(offset) + info + palette + rows;
+}
+
+// A GIF whose logical screen is `width` x `height` but whose one image is a
+// single pixel: a decoder makes the whole screen's picture.
+QByteArray screenGif(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a");
+    gif += le16(width) + le16(height) + QByteArray("\x80\x00\x00", 3); // two colours in the table
+    gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    gif += QByteArray("\x2c", 1) + le16(0) + le16(0) + le16(1) + le16(1) + QByteArray(1, '\0');
+    // Code size 2; codes of 3 bits: clear (4), colour 0, end (5).
+    gif += QByteArray("\x02\x02\x44\x01\x00", 5);
+    return gif + ";";
+}
+
+// A black TIFF of 8 bits a pixel, deflated in strips of 256 rows that all
+// point at the one strip of zeros stored: small for any size.
+QByteArray blackTiff(quint32 width, quint32 height)
+{
+    const quint32 rowsPerStrip = 256;
+    const quint32 strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+    const QByteArray strip = zlibOfZeros(qint64(width) * rowsPerStrip);
+    const quint16 entries = 10;
+    const quint32 ifd = 8;
+    const quint32 offsets = ifd + 2 + entries * 12 + 4;
+    const quint32 counts = offsets + 4 * strips;
+    const quint32 data = counts + 4 * strips;
+    const auto entry = [](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        return le16(tag) + le16(type) + le32(count) + (type == 3 && count == 1 ? le16(value) + le16(0) : le32(value));
+    };
+    // A single value is held in the entry itself, more go where it points.
+    const bool one = strips == 1;
+    QByteArray tiff = QByteArray("II*\0", 4) + le32(ifd) + le16(entries);
+    tiff += entry(256, 4, 1, width);
+    tiff += entry(257, 4, 1, height);
+    tiff += entry(258, 3, 1, 8); // bits a sample
+    tiff += entry(259, 3, 1, 8); // deflate
+    tiff += entry(262, 3, 1, 1); // black is zero
+    tiff += entry(273, 4, strips, one ? data : offsets);
+    tiff += entry(277, 3, 1, 1); // one sample a pixel
+    tiff += entry(278, 4, 1, rowsPerStrip);
+    tiff += entry(279, 4, strips, one ? quint32(strip.size()) : counts);
+    tiff += entry(284, 3, 1, 1); // samples together
+    tiff += le32(0);
+    for (quint32 i = 0; i < strips; ++i)
+        tiff += le32(data);
+    for (quint32 i = 0; i < strips; ++i)
+        tiff += le32(quint32(strip.size()));
+    return tiff + strip;
 }
 
 } // namespace
@@ -381,21 +483,110 @@ TEST_F(Safekeeping, LargePhotosAreCheckedAtImportWithoutDecodingThemWhole)
 
 namespace {
 
-// Drops what a drag from one of the application's own browsers carries on
-// the canvas at a template point.
-void dropOnCanvas(MainWindow& window, AppDelegate& d, QKPasteboard& drag, const platform::Point& at)
-{
-    std::unique_ptr<QMimeData> data(drag.takeMimeData());
-    const platform::Point v = d.changeAffineTransform().apply(at);
-    const QPoint point =
-        (QPointF(v.x, window.collageShowView()->frameSize().height - v.y) * d.imageScaling()).toPoint();
-    QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.collageShowView(), &enter);
-    QDropEvent drop(QPointF(point), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.collageShowView(), &drop);
-}
+// The background panel's open panel, answered by the test.
+class ChosenFiles : public QKOpenPanelInterface {
+public:
+    void beginOpenPanel(QWidget*, const QStringList&, std::function<void(bool, const QList<QUrl>&)> done) override
+    {
+        done(true, files);
+    }
+    void reportUnreadableFiles(QWidget*, const QStringList& paths) override { reported += paths; }
+    QList<QUrl> files;
+    QStringList reported;
+};
 
 } // namespace
+
+// Pictures that every decode reads whole (an interlaced PNG, BMP, GIF, TIFF)
+// are refused from their header beyond what a whole read takes in sane
+// memory, with the alert an unreadable file gets; so is any picture too large
+// to be read whole added as a frame, clip art or background, which are drawn
+// from their whole picture. The rest are checked at a small size. Memory is
+// read from the process.
+TEST_F(Safekeeping, PicturesReadWholeAreBoundedAtImport)
+{
+    storeCategories({"Whole"});
+    addUserTemplate("WholeU", "Whole");
+    makeWindow();
+    choose("Whole", "WholeU");
+    QKMatterCtrl* photos = photoPanelOf(d);
+    QKLayoutViewCtrl* frames = d->layoutCtrl();
+    QKClipArtCtrl* clipArt = d->clipArtCtrl();
+    QKBackgroundViewCtrl* backgrounds = d->bgCtrl();
+    ASSERT_TRUE(photos && frames && clipArt && backgrounds);
+    ASSERT_TRUE(frames->view() && clipArt->view() && backgrounds->view());
+    QStringList reported;
+    const auto report = [&reported](QWidget*, const QStringList& paths) { reported += paths; };
+    photos->setUnreadableReport(report);
+    frames->setUnreadableReporter(report);
+    clipArt->setUnreadableReporter(report);
+    const auto chosen = std::make_shared<ChosenFiles>();
+    backgrounds->setOpenPanel(chosen);
+    const QString folder = tessaly::test::freshDir("whole");
+    // The decoder's limit as the application sets it.
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1024);
+    const auto restoreLimit = qScopeGuard([savedLimit] { QImageReader::setAllocationLimit(savedLimit); });
+
+    enum Panel { Photos, Frames, ClipArt, Backgrounds };
+    QKResourceMgr* catalogue = QKResourceMgr::shareResourceMgr();
+    const std::function<int()> countOf[] = {
+        [catalogue] { return catalogue->getMatterCount(); },
+        [catalogue] { return catalogue->getFrameCount(); },
+        [catalogue] { return catalogue->getClipArtCount(); },
+        [catalogue] { return catalogue->getBackgroundCount(); },
+    };
+    // 288 MB read whole; a photo reads it row by row.
+    const QByteArray wide = clearPng(9000, 8000);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Panel panel;
+        bool added;
+    } cases[] = {
+        // Each declares 225 million pixels, 900 MB read whole (within the
+        // decoder's limit), in a few MB or less.
+        {"interlaced.png", clearPng(15000, 15000, false, true), Photos, false},
+        {"runs.bmp", blackRleBmp(15000, 15000), Photos, false},
+        {"screen.gif", screenGif(15000, 15000), Photos, false},
+        {"strips.tif", blackTiff(15000, 15000), Photos, false},
+        // 12 MB read whole.
+        {"small-interlaced.png", clearPng(2000, 1500, false, true), Photos, true},
+        {"wide.png", wide, Photos, true},
+        {"wide-frame.png", wide, Frames, false},
+        {"wide-clipart.png", wide, ClipArt, false},
+        {"wide-background.png", wide, Backgrounds, false},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const QString path = folder + "/" + tc.name;
+        ASSERT_TRUE(tessaly::test::writeFile(path, tc.bytes));
+        const QList<QUrl> urls{QUrl::fromLocalFile(path)};
+        photos->setOpenPanel([&urls](QWidget*, const QString&, const QStringList&,
+                                     std::function<void(bool, const QList<QUrl>&)> done) { done(true, urls); });
+        const auto answer = [&urls](QWidget*, const QStringList&, QWidget*, QKElementImport::Done done) {
+            done(true, urls);
+        };
+        frames->setOpenPanel(answer);
+        clipArt->setOpenPanel(answer);
+        chosen->files = urls;
+        reported.clear();
+        chosen->reported.clear();
+        const int before = countOf[tc.panel]();
+        ASSERT_TRUE(tessaly::test::PeakMemory::resetPeak());
+        const qint64 resident = tessaly::test::PeakMemory::resident();
+        switch (tc.panel) {
+        case Photos: photos->addMatter(); break;
+        case Frames: frames->addFrameBtn()->click(); break;
+        case ClipArt: clipArt->btnAddClipArt()->click(); break;
+        case Backgrounds: backgrounds->bgAddBtn()->click(); break;
+        }
+        const qint64 took = tessaly::test::PeakMemory::peak() - resident;
+        EXPECT_LT(took, 64 << 20) << took / (1 << 20) << " MB";
+        EXPECT_EQ(countOf[tc.panel](), before + (tc.added ? 1 : 0));
+        EXPECT_EQ(reported + chosen->reported, tc.added ? QStringList() : QStringList{path});
+    }
+}
 
 // Pictures whose files went away (or were damaged) after they were added:
 // placing one says so, and so does every output of a collage that shows one,
@@ -427,7 +618,7 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
 
     QKPasteboard first = QKPasteboard::dragPasteboard();
     first.setMatterIdentifies({shown});
-    dropOnCanvas(*window, *d, first, {250, 200});
+    collage_test::dropOnCanvas(*window, *d, first, {250, 200});
     ASSERT_TRUE(slotPhoto(*d));
     ASSERT_EQ(slotPhoto(*d)->resourceID(), shown);
     EXPECT_TRUE(side->alerts.isEmpty()) << side->alerts.join("\n").toStdString();
@@ -437,7 +628,7 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
     ASSERT_TRUE(QFile::remove(storeFile(frame, 3)));
     QKPasteboard second = QKPasteboard::dragPasteboard();
     second.setMatterIdentifies({damaged});
-    dropOnCanvas(*window, *d, second, {250, 200});
+    collage_test::dropOnCanvas(*window, *d, second, {250, 200});
     ASSERT_EQ(side->alerts.size(), 1);
     EXPECT_TRUE(side->alerts[0].contains("\"damaged\" could not be placed")) << side->alerts[0].toStdString();
     EXPECT_EQ(slotPhoto(*d)->resourceID(), shown) << "the slot is as it was";
@@ -445,7 +636,7 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
     const qint64 elements = d->collageInstance()->borderCountOfTemplate();
     QKPasteboard third = QKPasteboard::dragPasteboard();
     third.setFrameIdentify(frame);
-    dropOnCanvas(*window, *d, third, {500, 400});
+    collage_test::dropOnCanvas(*window, *d, third, {500, 400});
     ASSERT_EQ(side->alerts.size(), 1);
     EXPECT_TRUE(side->alerts[0].contains("could not be placed")) << side->alerts[0].toStdString();
     EXPECT_EQ(d->collageInstance()->borderCountOfTemplate(), elements);

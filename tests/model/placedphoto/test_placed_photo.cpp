@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,9 +17,12 @@
 #include "model/QKResourceLayout.h"
 #include "model/QKResourceMgr.h"
 #include "model/QKRedEyeMover/QKRedEyeMover.h"
+#include "model/vocabulary/QKNotifications.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/image/EyeDetector.h"
+#include "platform/image/ImageDecode.h"
 #include "tests/support/TestSupport.h"
 
 using tessaly::test::freshDir;
@@ -400,6 +405,87 @@ TEST_F(PlacedPhoto, DamagedPhotoFilesGiveNoPictureAndNoCrash)
         if (QByteArray(c.name) != "truncated.png") {
             EXPECT_TRUE(out.isNull()) << c.name;
         }
+    }
+}
+
+namespace {
+
+// Picture decodes, counted while one lives.
+struct DecodesCounted {
+    DecodesCounted()
+    {
+        s_count = 0;
+        platform::ImageDecode::setReadObserver([](const platform::EncodedPicture&, QSize) { ++s_count; });
+    }
+    ~DecodesCounted() { platform::ImageDecode::setReadObserver(nullptr); }
+    int count() const { return s_count; }
+    static inline std::atomic<int> s_count{0};
+};
+
+// Lets the decodes on worker threads end and hands their pictures back, as
+// the main loop would.
+void handBack()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+}
+
+} // namespace
+
+// A drawing that decodes in the background gives nothing at first, asks once
+// however often it is drawn meanwhile, and takes the picture once a post has
+// said that it came; a picture that cannot be decoded is not asked for again.
+TEST_F(PlacedPhoto, PictureDecodedInTheBackgroundIsAskedForOnceAndTakenWhenItComes)
+{
+    QByteArray ihdr = bigEndian(60000) + bigEndian(60000);
+    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA
+    // A sound header, and no pixel data to go with it.
+    const QByteArray empty = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+        pngChunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + pngChunk("IEND", {});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool decodes;
+    } cases[] = {
+        {"sound.png", encode(quadrants(400, 200), "png"), true},
+        {"no-pixels.png", empty, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString identify = storePhoto(QString::fromLatin1(c.name), c.bytes);
+        ASSERT_FALSE(identify.isEmpty());
+        auto layout = QKResourceLayout::initWithResourceID_withPos(identify, platform::Rect(0, 0, 40, 20));
+        const DecodesCounted decodes;
+        int posts = 0;
+        const platform::ObserverToken token = QKNotificationCenter().addObserver(
+            QString::fromLatin1(QKPhotoPictureDidArriveNotification), std::function<void()>([&posts] { ++posts; }));
+        const auto draw = [&layout] {
+            return layout->drawResourceLayout(0, QKResourceLayout::PictureDecode::InBackground);
+        };
+
+        EXPECT_TRUE(draw().isNull());
+        EXPECT_TRUE(layout->pictureAwaited());
+        EXPECT_TRUE(draw().isNull());
+        handBack();
+        EXPECT_EQ(decodes.count(), 1);
+        EXPECT_EQ(posts, 1);
+        EXPECT_TRUE(layout->pictureArrived());
+
+        const QImage out = draw();
+        EXPECT_FALSE(layout->pictureArrived());
+        EXPECT_FALSE(layout->pictureAwaited());
+        if (c.decodes) {
+            ASSERT_EQ(out.size(), QSize(40, 20));
+            EXPECT_EQ(out.pixel(0, 0), kRed);
+            EXPECT_EQ(out.pixel(39, 19), kWhite);
+        } else {
+            EXPECT_TRUE(out.isNull());
+        }
+        draw();
+        handBack();
+        EXPECT_EQ(decodes.count(), 1);
+        EXPECT_EQ(posts, 1);
+        QKNotificationCenter().removeObserver(token);
     }
 }
 

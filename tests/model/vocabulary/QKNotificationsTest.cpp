@@ -45,6 +45,7 @@ const Declared kDeclared[] = {
     {QKScalingDidChangedNotification, QMetaType::fromType<int>()},
     {QKDeviceDownloadCancel, QMetaType()},
     {QKProgressDidDraw, QMetaType()},
+    {QKPhotoPictureDidArriveNotification, QMetaType()},
 };
 
 } // namespace

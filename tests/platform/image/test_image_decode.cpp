@@ -168,3 +168,66 @@ TEST(ImageDecode, UnreadableInputGivesNothing)
     EXPECT_FALSE(ImageDecode::uprightSize({{}, QByteArray("not a picture")}).isValid());
     EXPECT_TRUE(ImageDecode::read({QStringLiteral("/nonexistent/photo.jpg"), {}}, {16, 16}).isNull());
 }
+
+namespace {
+
+// `png` with the interlace method of its header set to Adam7 (the pixel data
+// is left as it is: only the header is read here).
+QByteArray markedInterlaced(QByteArray png)
+{
+    png[28] = 1;
+    quint32 crc = 0xffffffffu;
+    for (int i = 12; i < 29; ++i) { // the chunk's type and data
+        crc ^= quint8(png[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xffffffffu;
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
+// A GIF whose logical screen is 300 x 200 around a one-pixel image.
+QByteArray gifOnLargerScreen()
+{
+    return QByteArray("GIF89a\x2c\x01\xc8\x00\x80\x00\x00", 13) + QByteArray("\x00\x00\x00\xff\xff\xff", 6)
+        + QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10) + QByteArray("\x02\x02\x44\x01\x00;", 6);
+}
+
+} // namespace
+
+// Which pictures every decode holds whole, and how large a whole decode is,
+// read from the header alone.
+TEST(ImageDecode, HeaderTellsWhatIsReadWholeAndHowLarge)
+{
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(halves(60, 40)));
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+        QSize size;
+    } cases[] = {
+        {"baseline jpeg", encode(halves(60, 40), "jpeg"), false, {60, 40}},
+        {"progressive jpeg", progressive, true, {60, 40}},
+        {"png", encode(halves(60, 40), "png"), false, {60, 40}},
+        {"interlaced png", markedInterlaced(encode(halves(60, 40), "png")), true, {60, 40}},
+        {"bmp", encode(halves(60, 40), "bmp"), true, {60, 40}},
+        {"tiff", encode(halves(60, 40), "tiff"), true, {60, 40}},
+        // Its decoder makes the whole screen, whatever the image's size.
+        {"gif", gifOnLargerScreen(), true, {300, 200}},
+        {"not a picture", QByteArray("not a picture"), false, {}},
+    };
+    for (const auto& c : cases) {
+        const EncodedPicture picture{{}, c.bytes};
+        EXPECT_EQ(ImageDecode::readsWhole(picture), c.whole) << c.name;
+        EXPECT_EQ(ImageDecode::wholeSize(picture), c.size) << c.name;
+    }
+}
