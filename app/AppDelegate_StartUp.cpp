@@ -405,6 +405,12 @@ std::shared_ptr<QKTemplate> AppDelegate::getPresentTemplate() const
     return _collageInstance ? _collageInstance->template_() : nullptr;
 }
 
+QString AppDelegate::presentTemplateIdentify() const
+{
+    const std::shared_ptr<QKTemplate> open = getPresentTemplate();
+    return open ? open->resourceIdentify() : QString();
+}
+
 void AppDelegate::saveTemplateAction()
 {
     if (!templatePanelCanSaveTemplate() || !_collageInstance)

@@ -357,10 +357,8 @@ QString QKLayoutViewCtrl::templateIdentify() const
     // The open document owns the identify, and a thumbnail change renames it
     // without a new choice; the panel asks instead of keeping what the last
     // notification said. A panel with no controller has only that.
-    if (m_controller) {
-        const std::shared_ptr<QKTemplate> open = m_controller->getPresentTemplate();
-        return open ? open->resourceIdentify() : QString();
-    }
+    if (m_controller)
+        return m_controller->presentTemplateIdentify();
     return _templateIdentify;
 }
 

@@ -113,11 +113,7 @@ public:
     }
     bool getEditStatus() override { return m_controller->getEditStatus(); }
     void templateWillJumpToIndex(qint64 index) override { m_controller->templateWillJumpToIndex(index); }
-    QString presentTemplateIdentify() override
-    {
-        const std::shared_ptr<QKTemplate> open = m_controller->getPresentTemplate();
-        return open ? open->resourceIdentify() : QString();
-    }
+    QString presentTemplateIdentify() override { return m_controller->presentTemplateIdentify(); }
     void templateIdentifyDidChange(const QString& oldIdentify, const QString& newIdentify,
                                    const QString& thumbnailID) override
     {

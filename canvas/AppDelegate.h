@@ -590,6 +590,9 @@ public:
     // Those of `identifies` the open collage uses, in their order.
     QStringList canRemoveMatteresByIdentify(const QStringList& identifies) const;
     std::shared_ptr<QKTemplate> getPresentTemplate() const;
+    // The open collage's template identify, asked by every panel that acts
+    // on the template open now; empty when none is open.
+    QString presentTemplateIdentify() const;
     // Observer of QKTemplateSaveNotification.
     void saveTemplateAction();
     // Catalogue index of the user template the open collage was opened from,
