@@ -588,6 +588,35 @@ TEST_F(Safekeeping, PicturesReadWholeAreBoundedAtImport)
     }
 }
 
+namespace {
+
+// Export, print, desktop picture and mail, each in turn: every one is
+// refused with one alert naming `picture`, and none writes a file (the
+// exports folder, the desktop picture, the mail attachment).
+void expectEveryOutputRefused(MainWindow& window, AppDelegate& d, FakeOutputSide& side, const QString& picture)
+{
+    const QString exports = tessaly::test::freshDir("refused-exports");
+    side.folder = exports;
+    side.printToPdf = exports + "/printed.pdf";
+    d.outImageFormatCtrl()->setOutFilename("Refused");
+    d.outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
+    const QString pictures = platform::picturesPath();
+    const QStringList picturesBefore = QDir(pictures).entryList(QDir::Files);
+    for (QAction* action : {window.savePhotoAction(), window.printImageAction(), window.setImageTodesktopAction(),
+                            window.saveWithEmailAction()}) {
+        SCOPED_TRACE(action->text().toStdString());
+        side.alerts.clear();
+        action->trigger();
+        ASSERT_EQ(side.alerts.size(), 1);
+        EXPECT_TRUE(side.alerts[0].contains(picture)) << side.alerts[0].toStdString();
+    }
+    EXPECT_TRUE(QDir(exports).isEmpty()) << QDir(exports).entryList().join(", ").toStdString();
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files), picturesBefore) << "no desktop picture was written";
+    EXPECT_FALSE(QFile::exists(platform::cachesPath() + "/Collage.jpeg")) << "no attachment was written";
+}
+
+} // namespace
+
 // Pictures whose files went away (or were damaged) after they were added:
 // placing one says so, and so does every output of a collage that shows one,
 // which writes nothing rather than an output without it.
@@ -643,20 +672,7 @@ TEST_F(Safekeeping, PicturesWhoseFilesWentAwaySayWhyWhenUsed)
 
     // Outputs: the placed photo's file goes away.
     ASSERT_TRUE(QFile::remove(storeFile(shown, 0)));
-    const QString exports = tessaly::test::freshDir("gone-exports");
-    side->folder = exports;
-    side->printToPdf = exports + "/printed.pdf";
-    d->outImageFormatCtrl()->setOutFilename("Gone");
-    d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
-    for (QAction* action : {window->savePhotoAction(), window->printImageAction(), window->setImageTodesktopAction(),
-                            window->saveWithEmailAction()}) {
-        SCOPED_TRACE(action->text().toStdString());
-        side->alerts.clear();
-        action->trigger();
-        ASSERT_EQ(side->alerts.size(), 1);
-        EXPECT_TRUE(side->alerts[0].contains("the photo \"shown\"")) << side->alerts[0].toStdString();
-    }
-    EXPECT_TRUE(QDir(exports).isEmpty()) << QDir(exports).entryList().join(", ").toStdString();
+    expectEveryOutputRefused(*window, *d, *side, "the photo \"shown\"");
     EXPECT_EQ(side->folderPanels, 0) << "no folder is asked for an export that cannot be made";
 }
 
@@ -691,22 +707,5 @@ TEST_F(Safekeeping, OutputsSayWhichPicturesTheirDrawingCouldNotDecode)
     makeWindow();
     choose("Cut", "CutU");
     ASSERT_TRUE(slotPhoto(*d));
-    const QString exports = tessaly::test::freshDir("cut-exports");
-    side->folder = exports;
-    d->outImageFormatCtrl()->setOutFilename("Cut");
-    d->outImageFormatCtrl()->setChooseFormat(QStringLiteral("PNG"));
-    side->printToPdf = exports + "/printed.pdf";
-    const QString pictures = platform::picturesPath();
-    const QStringList picturesBefore = QDir(pictures).entryList(QDir::Files);
-    for (QAction* action : {window->savePhotoAction(), window->printImageAction(), window->setImageTodesktopAction(),
-                            window->saveWithEmailAction()}) {
-        SCOPED_TRACE(action->text().toStdString());
-        side->alerts.clear();
-        action->trigger();
-        ASSERT_EQ(side->alerts.size(), 1);
-        EXPECT_TRUE(side->alerts[0].contains("the photo \"cut\"")) << side->alerts[0].toStdString();
-    }
-    EXPECT_TRUE(QDir(exports).isEmpty()) << QDir(exports).entryList().join(", ").toStdString();
-    EXPECT_EQ(QDir(pictures).entryList(QDir::Files), picturesBefore) << "no desktop picture was written";
-    EXPECT_FALSE(QFile::exists(platform::cachesPath() + "/Collage.jpeg")) << "no attachment was written";
+    expectEveryOutputRefused(*window, *d, *side, "the photo \"cut\"");
 }

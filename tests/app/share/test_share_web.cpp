@@ -161,6 +161,19 @@ QUrlQuery queryOf(const RecordedRequest& request)
     return QUrlQuery(QUrl(QString::fromUtf8("https://x" + request.target)));
 }
 
+// The main window on screen and launched, its dialogs answered by `side`;
+// null when it never came on screen.
+AppDelegate* launch(MainWindow& window, std::shared_ptr<FakeOutputSide> side)
+{
+    window.show();
+    if (!waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }))
+        return nullptr;
+    AppDelegate* d = window.appDelegate();
+    d->applicationDidFinishLaunching();
+    d->setOutputSide(std::move(side));
+    return d;
+}
+
 class WebSignIn : public ::testing::Test {
 protected:
     void SetUp() override
@@ -216,11 +229,8 @@ TEST_F(WebSignIn, FacebookSignsInThroughTheWebWindowAndUploads)
 
     MainWindow window;
     auto side = std::make_shared<FakeOutputSide>();
-    window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-    AppDelegate* d = window.appDelegate();
-    d->applicationDidFinishLaunching();
-    d->setOutputSide(side);
+    AppDelegate* d = launch(window, side);
+    ASSERT_NE(d, nullptr) << "the window never came on screen";
     if (!d->collageInstance())
         GTEST_SKIP() << "no collage to share: the sample library is not built";
 
@@ -283,11 +293,8 @@ TEST_F(WebSignIn, FacebookPageThatCannotLoadEndsTheShareWithAnAlert)
 
     MainWindow window;
     auto side = std::make_shared<FakeOutputSide>();
-    window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-    AppDelegate* d = window.appDelegate();
-    d->applicationDidFinishLaunching();
-    d->setOutputSide(side);
+    AppDelegate* d = launch(window, side);
+    ASSERT_NE(d, nullptr) << "the window never came on screen";
 
     window.shareFacebookAction()->trigger();
     ASSERT_TRUE(waitUntil([&] { return !side->alerts.isEmpty(); }, kPatience));
@@ -341,11 +348,8 @@ TEST_F(WebSignIn, FacebookSignInDeclinedIsSaidSoWithTheWindowGone)
     };
     MainWindow window;
     auto side = std::make_shared<Side>();
-    window.show();
-    ASSERT_TRUE(waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-    AppDelegate* d = window.appDelegate();
-    d->applicationDidFinishLaunching();
-    d->setOutputSide(side);
+    AppDelegate* d = launch(window, side);
+    ASSERT_NE(d, nullptr) << "the window never came on screen";
     if (!d->collageInstance())
         GTEST_SKIP() << "no collage to share: the sample library is not built";
 
